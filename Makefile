@@ -1,0 +1,32 @@
+# Thin wrapper over the CMake presets; see README.md.
+.PHONY: play test deps build-release build-asan fuzz bench clean
+
+JOBS ?= $(shell nproc)
+
+deps:
+	@scripts/install-deps
+
+build-release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+build-asan: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+play: build-release
+	scripts/play
+
+test: build-asan
+	ctest --preset asan
+
+bench: build-release
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	scripts/run-fuzz
+
+clean:
+	rm -rf build

@@ -1,0 +1,78 @@
+#include "engine/core/FieldCodec.h"
+
+#include "engine/core/Object.h"
+
+namespace engine::codec {
+
+std::string kindOf(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a bool";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "a whole number";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a text";
+    case Json::value_t::array: return "an array of " + std::to_string(value.size());
+    case Json::value_t::object: return "an object";
+    default: return "another value";
+    }
+}
+
+float readFloat(const Json& value, ReadContext& ctx) {
+    if (value.is_number()) return value.get<float>();
+    if (value.is_string()) {
+        const auto& s = value.get_ref<const std::string&>();
+        if (s == "Infinity") return std::numeric_limits<float>::infinity();
+        if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+    }
+    ctx.fail("expected a number, got " + kindOf(value));
+}
+
+bool parseReference(const std::string& text, std::string& id, std::string& componentType) {
+    if (text.size() < 2 || text[0] != '@') return false;
+    auto colon = text.find(':', 1);
+    id = text.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
+    componentType = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+    return !id.empty() && (colon == std::string::npos || !componentType.empty());
+}
+
+Object* asObject(Handled* h) { return dynamic_cast<Object*>(h); }
+Asset* asAsset(Handled* h) { return dynamic_cast<Asset*>(h); }
+
+std::string nameOf(const Handled* h) {
+    if (auto* o = dynamic_cast<const Object*>(h)) return o->name();
+    if (auto* c = dynamic_cast<const Component*>(h)) return c->object().name();
+    if (auto* a = dynamic_cast<const Asset*>(h)) return a->name();
+    return {};
+}
+
+Handled* componentOf(Object& object, const std::string& typeName) { return object.getComponent(typeName); }
+
+} // namespace engine::codec
+
+namespace engine {
+
+void Codec<LayerMask>::read(const Json& v, LayerMask& out, ReadContext& ctx) {
+    if (v.is_number_unsigned() || v.is_number_integer()) { // raw bits
+        out.bits = static_cast<std::uint32_t>(v.get<long long>());
+        return;
+    }
+    if (!v.is_array()) ctx.fail("expected an array of layer numbers, got " + codec::kindOf(v));
+    LayerMask mask;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 31)
+            ctx.fail("expected a layer number from 0 to 31");
+        mask.bits |= LayerMask::bit(v[i].get<int>());
+    }
+    out = mask;
+}
+
+Json Codec<LayerMask>::write(const LayerMask& v, WriteContext&) {
+    Json out = Json::array();
+    for (int l = 0; l < 32; ++l)
+        if (v.contains(l)) out.push_back(l);
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,296 @@
+#pragma once
+// Codecs: how each kind of field value reads from JSON, writes to JSON and is copied
+// when an object tree is cloned. Included by Schema.h; add a specialisation of
+// engine::Codec<T> to teach the schema a new kind of value.
+#include <array>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Enum.h"
+#include "engine/core/LayerMask.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Schema.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class Object;
+class Component;
+class Asset;
+
+namespace codec {
+std::string kindOf(const Json& value);
+float readFloat(const Json& value, ReadContext& ctx);
+// Splits "@id" / "@id:Type"; false if the text is not a reference.
+bool parseReference(const std::string& text, std::string& id, std::string& componentType);
+Object* asObject(Handled* h);
+Asset* asAsset(Handled* h);
+std::string nameOf(const Handled* h);
+Handled* componentOf(Object& object, const std::string& typeName);
+} // namespace codec
+
+// Plain values: copied as they are.
+template <typename T>
+struct PlainCopy {
+    static void copy(T& destination, const T& source, CloneContext&) { destination = source; }
+};
+
+template <>
+struct Codec<bool> : PlainCopy<bool> {
+    static void read(const Json& v, bool& out, ReadContext& ctx) {
+        if (!v.is_boolean()) ctx.fail("expected true or false, got " + codec::kindOf(v));
+        out = v.get<bool>();
+    }
+    static Json write(const bool& v, WriteContext&) { return v; }
+};
+
+template <typename T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct Codec<T> : PlainCopy<T> {
+    static void read(const Json& v, T& out, ReadContext& ctx) {
+        if (v.is_number_integer() || v.is_number_unsigned()) {
+            auto value = v.get<long long>();
+            if (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
+                (value > 0 && static_cast<unsigned long long>(value) > std::numeric_limits<T>::max()))
+                ctx.fail("whole number out of range");
+            out = static_cast<T>(value);
+            return;
+        }
+        if (v.is_number_float()) {
+            double d = v.get<double>();
+            if (d == std::floor(d) && std::isfinite(d)) {
+                out = static_cast<T>(d);
+                return;
+            }
+        }
+        ctx.fail("expected a whole number, got " + codec::kindOf(v));
+    }
+    static Json write(const T& v, WriteContext&) { return v; }
+};
+
+template <typename T>
+    requires std::is_floating_point_v<T>
+struct Codec<T> : PlainCopy<T> {
+    static void read(const Json& v, T& out, ReadContext& ctx) { out = static_cast<T>(codec::readFloat(v, ctx)); }
+    static Json write(const T& v, WriteContext&) {
+        if (!std::isfinite(v)) return v > 0 ? "Infinity" : (v < 0 ? "-Infinity" : "NaN");
+        return v;
+    }
+};
+
+template <>
+struct Codec<std::string> : PlainCopy<std::string> {
+    static void read(const Json& v, std::string& out, ReadContext& ctx) {
+        if (!v.is_string()) ctx.fail("expected a text, got " + codec::kindOf(v));
+        out = v.get<std::string>();
+    }
+    static Json write(const std::string& v, WriteContext&) { return v; }
+};
+
+// Vectors and colours: arrays of numbers. A colour may leave out alpha (1).
+template <glm::length_t N>
+struct Codec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, glm::defaultp>> {
+    using V = glm::vec<N, float, glm::defaultp>;
+    static void read(const Json& v, V& out, ReadContext& ctx) {
+        bool alphaOptional = N == 4 && v.is_array() && v.size() == 3;
+        if (!v.is_array() || (v.size() != static_cast<std::size_t>(N) && !alphaOptional))
+            ctx.fail("expected an array of " + std::to_string(N) + " numbers, got " + codec::kindOf(v));
+        V result(1.0f);
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            result[static_cast<glm::length_t>(i)] = codec::readFloat(v[i], ctx);
+        }
+        out = result;
+    }
+    static Json write(const V& v, WriteContext&) {
+        Json out = Json::array();
+        for (glm::length_t i = 0; i < N; ++i) out.push_back(v[i]);
+        return out;
+    }
+};
+
+// Rotations: Euler angles in degrees.
+template <>
+struct Codec<Quat> : PlainCopy<Quat> {
+    static void read(const Json& v, Quat& out, ReadContext& ctx) {
+        Vec3 angles;
+        Codec<Vec3>::read(v, angles, ctx);
+        out = euler(angles);
+    }
+    static Json write(const Quat& q, WriteContext& ctx) { return Codec<Vec3>::write(eulerAngles(q), ctx); }
+};
+
+template <EngineEnum E>
+struct Codec<E> : PlainCopy<E> {
+    static void read(const Json& v, E& out, ReadContext& ctx) {
+        const EnumInfo& info = enumInfo<E>();
+        if (v.is_string()) {
+            if (auto value = info.valueOf(v.get<std::string>())) {
+                out = static_cast<E>(*value);
+                return;
+            }
+            ctx.fail("unknown name \"" + v.get<std::string>() + "\", expected one of " + info.namesList());
+        }
+        if (v.is_number_integer() && info.nameOf(v.get<int>())) {
+            out = static_cast<E>(v.get<int>());
+            return;
+        }
+        ctx.fail("expected one of " + info.namesList() + ", got " + codec::kindOf(v));
+    }
+    static Json write(const E& v, WriteContext&) { return enumName(v); }
+};
+
+template <>
+struct Codec<LayerMask> : PlainCopy<LayerMask> {
+    static void read(const Json& v, LayerMask& out, ReadContext& ctx);
+    static Json write(const LayerMask& v, WriteContext& ctx);
+};
+
+template <typename T>
+struct Codec<std::vector<T>> {
+    static void read(const Json& v, std::vector<T>& out, ReadContext& ctx) {
+        if (!v.is_array()) ctx.fail("expected an array, got " + codec::kindOf(v));
+        std::vector<T> result(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            Codec<T>::read(v[i], result[i], ctx);
+        }
+        // References resolve later into the elements, so the storage must not move again.
+        out = std::move(result);
+    }
+    static Json write(const std::vector<T>& v, WriteContext& ctx) {
+        Json out = Json::array();
+        for (const auto& e : v) out.push_back(Codec<T>::write(e, ctx));
+        return out;
+    }
+    static void copy(std::vector<T>& destination, const std::vector<T>& source, CloneContext& ctx) {
+        destination.resize(source.size());
+        for (std::size_t i = 0; i < source.size(); ++i) Codec<T>::copy(destination[i], source[i], ctx);
+    }
+};
+
+template <typename T, std::size_t N>
+struct Codec<std::array<T, N>> {
+    static void read(const Json& v, std::array<T, N>& out, ReadContext& ctx) {
+        if (!v.is_array() || v.size() != N)
+            ctx.fail("expected an array of " + std::to_string(N) + " values, got " + codec::kindOf(v));
+        for (std::size_t i = 0; i < N; ++i) {
+            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            Codec<T>::read(v[i], out[i], ctx);
+        }
+    }
+    static Json write(const std::array<T, N>& v, WriteContext& ctx) {
+        Json out = Json::array();
+        for (const auto& e : v) out.push_back(Codec<T>::write(e, ctx));
+        return out;
+    }
+    static void copy(std::array<T, N>& destination, const std::array<T, N>& source, CloneContext& ctx) {
+        for (std::size_t i = 0; i < N; ++i) Codec<T>::copy(destination[i], source[i], ctx);
+    }
+};
+
+// References: "@id" names an object or asset, "@id:Type" a component of that object.
+// A reference to a component type given as "@id" takes the object's first such component.
+template <typename T>
+struct Codec<Ref<T>> {
+    static void read(const Json& v, Ref<T>& out, ReadContext& ctx) {
+        if (v.is_null()) {
+            out.reset();
+            return;
+        }
+        std::string id, componentType;
+        if (!v.is_string() || !codec::parseReference(v.get<std::string>(), id, componentType))
+            ctx.fail("expected a reference \"@id\" or null, got " + codec::kindOf(v));
+        Ref<T>* target = &out;
+        ctx.reference(id, componentType, [target](Handled* named, const std::string& type) -> std::string {
+            Handled* chosen = named;
+            if (Object* object = codec::asObject(named)) {
+                if constexpr (std::is_same_v<T, Object>) {
+                    if (!type.empty()) return "a reference to an object, not to a component";
+                } else if constexpr (std::is_base_of_v<Component, T>) {
+                    chosen = type.empty() ? static_cast<Handled*>(object->template getComponent<T>())
+                                          : codec::componentOf(*object, type);
+                    if (!chosen) return "a component of this type on the object";
+                } else if constexpr (std::is_same_v<T, Handled>) {
+                    if (!type.empty()) chosen = codec::componentOf(*object, type);
+                    if (!chosen) return "a component of this type on the object";
+                } else {
+                    return "a reference to an asset";
+                }
+            }
+            T* typed = dynamic_cast<T*>(chosen);
+            if (!typed) return "a reference of another kind";
+            target->reset(typed);
+            return {};
+        });
+    }
+    static Json write(const Ref<T>& v, WriteContext&) {
+        const T* target = v.get();
+        if (!target) return nullptr;
+        return codec::nameOf(target);
+    }
+    static void copy(Ref<T>& destination, const Ref<T>& source, CloneContext& ctx) {
+        T* original = source.get();
+        if (!original) {
+            destination.reset();
+            return;
+        }
+        destination.reset(dynamic_cast<T*>(ctx.remap(original)));
+    }
+};
+
+// Records: plain structs with a static describe; read as JSON objects of their fields.
+template <typename R>
+concept DescribedRecord = requires(Schema<R>& s) { R::describe(s); } && !std::is_base_of_v<Handled, R>;
+
+template <DescribedRecord R>
+struct Codec<R> {
+    static void read(const Json& v, R& out, ReadContext& ctx) {
+        if (!v.is_object()) ctx.fail("expected an object of fields, got " + codec::kindOf(v));
+        typeInfoOf<R>().schema->readFields(&out, v, ctx);
+    }
+    static Json write(const R& v, WriteContext& ctx) { return typeInfoOf<R>().schema->writeFields(&v, ctx); }
+    static void copy(R& destination, const R& source, CloneContext& ctx) {
+        typeInfoOf<R>().schema->copyFields(&destination, &source, ctx);
+    }
+};
+
+// Records shared by reference. A clone gets its own copy of each, once.
+template <DescribedRecord R>
+struct Codec<std::shared_ptr<R>> {
+    static void read(const Json& v, std::shared_ptr<R>& out, ReadContext& ctx) {
+        if (v.is_null()) {
+            out.reset();
+            return;
+        }
+        auto record = std::make_shared<R>();
+        Codec<R>::read(v, *record, ctx);
+        out = std::move(record);
+    }
+    static Json write(const std::shared_ptr<R>& v, WriteContext& ctx) {
+        return v ? Codec<R>::write(*v, ctx) : Json(nullptr);
+    }
+    static void copy(std::shared_ptr<R>& destination, const std::shared_ptr<R>& source, CloneContext& ctx) {
+        if (!source) {
+            destination.reset();
+            return;
+        }
+        auto it = ctx.sharedCopies.find(source.get());
+        if (it != ctx.sharedCopies.end()) {
+            destination = std::static_pointer_cast<R>(it->second);
+            return;
+        }
+        auto record = std::make_shared<R>();
+        ctx.sharedCopies[source.get()] = record;
+        Codec<R>::copy(*record, *source, ctx);
+        destination = std::move(record);
+    }
+};
+
+} // namespace engine

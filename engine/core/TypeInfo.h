@@ -1,0 +1,37 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+namespace engine {
+
+class Asset;
+class Component;
+class SchemaBase;
+
+enum class TypeKind { Component, Asset, Record };
+
+// What the engine knows of a registered type: its scene name, how to make one, and
+// its schema (fields and by-name methods).
+struct TypeInfo {
+    std::string name;
+    const std::type_info* cppType = nullptr;
+    TypeKind kind = TypeKind::Record;
+    std::function<Component*()> createComponent; // components that can be made by name
+    std::function<Asset*()> createAsset;         // assets that can be made by name
+    const SchemaBase* schema = nullptr;
+    bool isBehaviour = false;
+};
+
+// Type names as scene files write them: "SphereCollider", "Weapon", "shmup::Bullet".
+class TypeRegistry {
+public:
+    static void add(const TypeInfo& info);
+    static const TypeInfo* find(std::string_view name);
+    static const TypeInfo* find(const std::type_info& type);
+    static std::vector<const TypeInfo*> all();
+};
+
+} // namespace engine

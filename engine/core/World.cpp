@@ -1,0 +1,563 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeOf.h"
+#include "engine/io/log/Log.h"
+
+namespace engine {
+
+World* World::current_ = nullptr;
+
+namespace {
+bool editorFlag = false;
+
+// Pre-order: parent first, then each child's subtree in child order.
+void collectTree(Object& root, std::vector<Object*>& out) {
+    std::vector<Object*> stack{&root};
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        out.push_back(o);
+        const auto& children = o->children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+}
+} // namespace
+
+World::World() : routines_(clock_), delayedCalls_(clock_) {
+    current_ = this;
+    scenes_.push_back(std::make_unique<Scene>(*this, "Untitled", -1, ""));
+    activeScene_ = scenes_.back().get();
+    scenes_.push_back(std::make_unique<Scene>(*this, "KeptAcrossLoads", -1, ""));
+    keptScene_ = scenes_.back().get();
+}
+
+World::~World() {
+    std::vector<Object*> roots;
+    for (Object* o : objects_)
+        if (o && !o->parent()) roots.push_back(o);
+    for (Object* o : templates_)
+        if (o && !o->parent()) roots.push_back(o);
+    std::vector<Ref<Object>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (r) destroyNow(*r);
+    routines_.clear();
+    delayedCalls_.clear();
+    storage_.clear();
+    while (!subsystems_.empty()) subsystems_.pop_back();
+    scenes_.clear();
+    if (current_ == this) current_ = nullptr;
+}
+
+World& World::current() { return *current_; }
+World* World::currentOrNull() { return current_; }
+
+bool World::isEditor() { return editorFlag; }
+void World::setEditor(bool editor) { editorFlag = editor; }
+
+// --- Objects ---
+
+Object& World::makeObject(std::string name, Object* parent, bool isTemplate) {
+    if (parent && parent->isTemplate()) isTemplate = true;
+    storage_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name), isTemplate)));
+    Object& o = *storage_.back();
+    o.scene_ = parent ? parent->scene_ : activeScene_;
+    o.pending_ = true;
+    o.attach(std::make_unique<Transform>(), typeInfoOf<Transform>());
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    }
+    if (isTemplate)
+        templates_.push_back(&o);
+    else
+        objects_.push_back(&o);
+    return o;
+}
+
+Object& World::createObject(std::string name, Object* parent) {
+    Object& o = makeObject(std::move(name), parent, false);
+    if (batchDepth_ > 0) {
+        if (!parent || !parent->pending_) batchRoots_.push_back(&o);
+        return o;
+    }
+    o.pending_ = false;
+    refreshActivation(o);
+    return o;
+}
+
+Object& World::createTemplate(std::string name, Object* parent) {
+    Object& o = makeObject(std::move(name), parent, true);
+    o.pending_ = false;
+    return o;
+}
+
+void World::registerComponent(Object& object, Component& component) {
+    if (object.template_) return;
+    auto* b = dynamic_cast<Behaviour*>(&component);
+    if (!b) return;
+    behaviours_.push_back(b);
+    if (!object.pending_ && object.activeInHierarchy_) {
+        // Attached to a running object: its lifecycle starts before the attach returns.
+        if (!b->created_) {
+            b->created_ = true;
+            b->onCreate();
+        }
+        if (b->enabled_ && object.activeInHierarchy_) enableBehaviour(*b);
+    }
+}
+
+void World::enableBehaviour(Behaviour& b) {
+    if (b.live_ || b.destroyed_) return;
+    b.live_ = true;
+    if (!b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        pendingStart_.emplace_back(&b);
+    }
+    b.onEnable();
+}
+
+void World::disableBehaviour(Behaviour& b) {
+    if (!b.live_) return;
+    b.live_ = false;
+    b.onDisable();
+}
+
+void World::refreshActivation(Object& root) {
+    if (root.template_ || root.pending_) return;
+    // First every flag of the subtree, so each hook sees a settled hierarchy.
+    std::vector<Object*> tree;
+    collectTree(root, tree);
+    std::vector<Ref<Object>> activated, deactivated;
+    for (Object* o : tree) {
+        bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
+        bool now = o->activeSelf_ && parentActive && !o->destroyPending_;
+        if (now == o->activeInHierarchy_) continue;
+        o->activeInHierarchy_ = now;
+        (now ? activated : deactivated).emplace_back(o);
+    }
+    for (auto& ref : deactivated) {
+        Object* o = ref.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
+                if (!o->activeInHierarchy_) disableBehaviour(*b);
+            }
+        // Deactivation ends the routines of every behaviour on the object.
+        if (!o->activeInHierarchy_)
+            for (std::size_t i = 0; i < o->components_.size(); ++i)
+                if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) routines_.stopAll(*b);
+    }
+    for (auto& ref : activated) {
+        Object* o = ref.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+            if (!o->activeInHierarchy_) break;
+            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
+            if (!b || b->destroyPending_) continue;
+            if (!b->created_) {
+                b->created_ = true;
+                b->onCreate();
+            }
+            if (b->enabled_ && o->activeInHierarchy_) enableBehaviour(*b);
+        }
+    }
+    // A behaviour switched on or off by itself (setEnabled) is settled here too.
+    if (activated.empty() && deactivated.empty() && root.activeInHierarchy_) {
+        for (std::size_t i = 0; i < root.components_.size(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(root.components_[i].get());
+            if (!b || b->destroyPending_) continue;
+            if (b->enabled_ && !b->live_ && root.activeInHierarchy_) {
+                if (!b->created_) {
+                    b->created_ = true;
+                    b->onCreate();
+                }
+                enableBehaviour(*b);
+            } else if (!b->enabled_ && b->live_) {
+                disableBehaviour(*b);
+            }
+        }
+    }
+}
+
+namespace {
+struct TreeMap final : CloneContext {
+    std::unordered_map<const Handled*, Handled*> map;
+    Handled* remap(Handled* original) const override {
+        auto it = map.find(original);
+        return it == map.end() ? original : it->second;
+    }
+};
+} // namespace
+
+Object& World::cloneTree(const Object& original, Object* parent, bool asTemplate) {
+    TreeMap ctx;
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    std::vector<Object*> made;
+
+    struct Builder {
+        World& world;
+        TreeMap& ctx;
+        std::vector<std::pair<const Component*, Component*>>& pairs;
+        std::vector<Object*>& made;
+        bool asTemplate;
+        Object& build(const Object& from, Object* parent) {
+            Object& copy = world.makeObject(from.name_, parent, asTemplate);
+            made.push_back(&copy);
+            copy.tag_ = from.tag_;
+            copy.layer_ = from.layer_;
+            copy.activeSelf_ = from.activeSelf_;
+            if (!parent) copy.scene_ = world.activeScene_;
+            Transform& t = copy.transform();
+            t.localPosition_ = from.transform().localPosition_;
+            t.localRotation_ = from.transform().localRotation_;
+            t.localScale_ = from.transform().localScale_;
+            ctx.map[&from] = &copy;
+            ctx.map[&from.transform()] = &t;
+            for (const auto& c : from.components_) {
+                if (c.get() == from.transform_ || c->destroyPending_) continue;
+                const TypeInfo& type = c->typeInfo();
+                if (!type.createComponent) {
+                    Log::error("Cannot copy component " + type.name + " of " + from.name_);
+                    continue;
+                }
+                std::unique_ptr<Component> made(type.createComponent());
+                Component* raw = made.get();
+                if (auto* b = dynamic_cast<Behaviour*>(raw)) b->enabled_ = static_cast<const Behaviour*>(c.get())->enabled_;
+                copy.attach(std::move(made), type);
+                ctx.map[c.get()] = raw;
+                pairs.emplace_back(c.get(), raw);
+            }
+            for (Object* child : from.children_) build(*child, &copy);
+            return copy;
+        }
+    };
+    Builder builder{*this, ctx, pairs, made, asTemplate};
+    Object& root = builder.build(original, parent);
+    for (auto& [from, to] : pairs) from->typeInfo().schema->copyFields(to, from, ctx);
+    return root;
+}
+
+Object& World::instantiate(const Object& original) {
+    Object& root = cloneTree(original, nullptr, false);
+    std::vector<Object*> tree;
+    collectTree(root, tree);
+    for (Object* o : tree) o->pending_ = false;
+    root.transform().hasChanged = true;
+    refreshActivation(root);
+    return root;
+}
+
+Object& World::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
+    Object& root = cloneTree(original, parent, false);
+    root.transform().setPosition(position);
+    root.transform().setRotation(rotation);
+    std::vector<Object*> tree;
+    collectTree(root, tree);
+    for (Object* o : tree) o->pending_ = false;
+    refreshActivation(root);
+    return root;
+}
+
+Object& World::instantiate(const Object& original, Object* parent, bool keepWorldPose) {
+    Object& root = cloneTree(original, parent, false);
+    if (keepWorldPose && parent) {
+        root.transform().setPosition(original.transform().position());
+        root.transform().setRotation(original.transform().rotation());
+    }
+    std::vector<Object*> tree;
+    collectTree(root, tree);
+    for (Object* o : tree) o->pending_ = false;
+    refreshActivation(root);
+    return root;
+}
+
+// --- Destruction ---
+
+void World::destroy(Object& object, float delay) {
+    pendingDestroy_.push_back({Ref<Object>(object), {}, clock_.timePrecise() + std::max(0.0f, delay)});
+}
+
+void World::destroy(Component& component, float delay) {
+    if (dynamic_cast<Transform*>(&component)) {
+        Log::error("A Transform cannot be destroyed; destroy its object instead");
+        return;
+    }
+    pendingDestroy_.push_back({{}, Ref<Component>(component), clock_.timePrecise() + std::max(0.0f, delay)});
+}
+
+void World::destroyImmediate(Object& object) {
+    destroyNow(object);
+    compact();
+}
+
+void World::destroyNow(Object& object) {
+    if (object.destroyPending_) return;
+    std::vector<Object*> tree;
+    collectTree(object, tree);
+    for (Object* o : tree) o->destroyPending_ = true;
+    std::vector<Ref<Object>> refs(tree.begin(), tree.end());
+
+    // onDisable for what was running, parent first, then onDestroy.
+    for (auto& r : refs) {
+        Object* o = r.get();
+        if (!o) continue;
+        o->activeInHierarchy_ = false;
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) disableBehaviour(*b);
+    }
+    for (auto& r : refs) {
+        Object* o = r.get();
+        if (!o) continue;
+        for (std::size_t i = 0; i < o->components_.size(); ++i)
+            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
+                routines_.stopAll(*b);
+                delayedCalls_.cancel(*b);
+                if (b->created_ && !b->destroyed_) {
+                    b->destroyed_ = true;
+                    b->onDestroy();
+                }
+                routines_.stopAll(*b); // onDestroy may not start routines, but be sure
+            }
+    }
+    if (object.parent_) {
+        auto& siblings = object.parent_->children_;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
+        object.parent_ = nullptr;
+    }
+    std::vector<Subsystem*> systems;
+    for (auto& s : subsystems_) systems.push_back(s.subsystem.get());
+    for (Object* o : tree) {
+        for (auto& c : o->components_) {
+            for (Subsystem* s : systems) s->componentDestroyed(*c);
+            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
+            if (it != behaviours_.end()) *it = nullptr;
+        }
+        auto& list = o->template_ ? templates_ : objects_;
+        auto it = std::find(list.begin(), list.end(), o);
+        if (it != list.end()) *it = nullptr;
+    }
+    // Free the subtree now: every handle to it reads as null from here on.
+    std::vector<const Object*> dead(tree.begin(), tree.end());
+    std::sort(dead.begin(), dead.end());
+    std::erase_if(storage_, [&](const std::unique_ptr<Object>& p) {
+        return std::binary_search(dead.begin(), dead.end(), p.get());
+    });
+    needsCompact_ = true;
+}
+
+void World::destroyComponentNow(Component& component) {
+    Object& o = component.object();
+    if (component.destroyPending_) return;
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        disableBehaviour(*b);
+        routines_.stopAll(*b);
+        delayedCalls_.cancel(*b);
+        if (b->created_ && !b->destroyed_) {
+            b->destroyed_ = true;
+            b->onDestroy();
+        }
+    }
+    component.destroyPending_ = true;
+    for (auto& s : subsystems_) s.subsystem->componentDestroyed(component);
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), &component);
+    if (it != behaviours_.end()) *it = nullptr;
+    std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
+    needsCompact_ = true;
+}
+
+void World::processDestroys(bool all) {
+    // Destruction may queue more destruction; run until nothing due is left.
+    for (int round = 0; round < 64 && !pendingDestroy_.empty(); ++round) {
+        std::vector<PendingDestroy> due, later;
+        for (auto& p : pendingDestroy_)
+            (all || p.due <= clock_.timePrecise() + 1e-6 ? due : later).push_back(p);
+        pendingDestroy_ = std::move(later);
+        if (due.empty()) break;
+        for (auto& p : due) {
+            if (Object* o = p.object.get())
+                destroyNow(*o);
+            else if (Component* c = p.component.get())
+                destroyComponentNow(*c);
+        }
+    }
+}
+
+void World::compact() {
+    if (!needsCompact_) return;
+    std::erase(behaviours_, nullptr);
+    std::erase(objects_, nullptr);
+    std::erase(templates_, nullptr);
+    needsCompact_ = false;
+}
+
+// --- Look-ups ---
+
+Object* World::find(std::string_view nameOrPath) const {
+    std::string_view first = nameOrPath.substr(0, nameOrPath.find('/'));
+    std::string_view rest =
+        first.size() < nameOrPath.size() ? nameOrPath.substr(first.size() + 1) : std::string_view{};
+    bool rooted = !rest.empty();
+    for (Object* o : objects_) {
+        if (!o || !o->activeInHierarchy_ || o->destroyPending_) continue;
+        if (o->name_ != first || (rooted && o->parent_)) continue;
+        if (!rooted) return o;
+        if (Object* found = o->find(rest); found && found->activeInHierarchy_) return found;
+    }
+    return nullptr;
+}
+
+Object* World::findWithTag(std::string_view tag) const {
+    for (Object* o : objects_)
+        if (o && o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<Object*> World::findAllWithTag(std::string_view tag) const {
+    std::vector<Object*> out;
+    for (Object* o : objects_)
+        if (o && o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+// --- Scenes ---
+
+Scene& World::createScene(std::string name, int buildIndex, std::string path) {
+    scenes_.push_back(std::make_unique<Scene>(*this, std::move(name), buildIndex, std::move(path)));
+    return *scenes_.back();
+}
+
+void World::setActiveScene(Scene& scene) { activeScene_ = &scene; }
+
+void World::unloadScene(Scene& scene) {
+    if (&scene == keptScene_) return;
+    std::vector<Ref<Object>> roots;
+    for (Object* o : objects_)
+        if (o && !o->parent_ && o->scene_ == &scene) roots.emplace_back(o);
+    for (Object* o : templates_)
+        if (o && !o->parent_ && o->scene_ == &scene) roots.emplace_back(o);
+    for (auto& r : roots)
+        if (r) destroyNow(*r);
+    compact();
+    scene.loaded_ = false;
+    scene.assets_.clear();
+    // The active scene stays listed (unloaded) until a load replaces it.
+    std::erase_if(scenes_, [&](const std::unique_ptr<Scene>& s) {
+        return s.get() == &scene && s.get() != activeScene_;
+    });
+}
+
+void World::keepAcrossLoads(Object& object) {
+    Object* root = object.root();
+    std::vector<Object*> tree;
+    collectTree(*root, tree);
+    for (Object* o : tree) o->scene_ = keptScene_;
+}
+
+// --- Batches ---
+
+void World::beginBatch() { ++batchDepth_; }
+
+void World::endBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    auto roots = std::move(batchRoots_);
+    batchRoots_.clear();
+    for (auto& r : roots)
+        if (Object* o = r.get()) {
+            std::vector<Object*> tree;
+            collectTree(*o, tree);
+            for (Object* t : tree) t->pending_ = false;
+        }
+    for (auto& r : roots)
+        if (Object* o = r.get()) refreshActivation(*o);
+}
+
+// --- Frame ---
+
+void World::runPendingStarts() {
+    for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+        Behaviour* b = pendingStart_[i].get();
+        if (!b) continue;
+        b->startQueued_ = false;
+        if (b->live_ && !b->started_) {
+            b->started_ = true;
+            b->onStart();
+        }
+    }
+    pendingStart_.clear();
+}
+
+void World::forEachStarted(void (*hook)(Behaviour&)) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->live_ && b->started_) hook(*b);
+    }
+}
+
+void World::step(double realDelta) {
+    clock_.beginFrame(realDelta);
+    auto systems = [this] {
+        std::vector<Subsystem*> s;
+        for (auto& e : subsystems_) s.push_back(e.subsystem.get());
+        return s;
+    };
+
+    for (Subsystem* s : systems()) s->frameBegin();
+    runPendingStarts();
+
+    while (clock_.nextFixedStep()) {
+        forEachStarted([](Behaviour& b) { b.onFixedUpdate(); });
+        for (Subsystem* s : systems()) s->fixedStep();
+    }
+    clock_.endFixedSteps();
+
+    forEachStarted([](Behaviour& b) { b.onUpdate(); });
+    routines_.resumeUpdatePass();
+    delayedCalls_.run();
+
+    for (Subsystem* s : systems()) s->beforeLateUpdate();
+    forEachStarted([](Behaviour& b) { b.onLateUpdate(); });
+    for (Subsystem* s : systems()) s->afterLateUpdate();
+
+    routines_.resumeEndOfFramePass();
+    processDestroys(false);
+    routines_.collect();
+    compact();
+    for (Subsystem* s : systems()) s->frameEnd();
+}
+
+void World::stepFrames(int frames, double realDelta) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) step(realDelta);
+}
+
+void World::quit() {
+    if (quitRequested_) return;
+    quitRequested_ = true;
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->created_ && !b->destroyed_) b->onApplicationQuit();
+    }
+}
+
+// --- Subsystems ---
+
+Subsystem* World::subsystemByType(std::type_index type) const {
+    for (const auto& e : subsystems_)
+        if (e.type == type) return e.subsystem.get();
+    return nullptr;
+}
+
+void World::addSubsystem(std::type_index type, std::unique_ptr<Subsystem> subsystem) {
+    int order = subsystem->order();
+    auto at = std::find_if(subsystems_.begin(), subsystems_.end(),
+                           [&](const SubsystemEntry& e) { return e.subsystem->order() > order; });
+    subsystems_.insert(at, SubsystemEntry{type, std::move(subsystem)});
+}
+
+} // namespace engine
