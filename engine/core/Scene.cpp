@@ -1,5 +1,8 @@
 #include "engine/core/Scene.h"
 
+#include <typeinfo>
+
+#include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -22,6 +25,9 @@ std::vector<Object*> Scene::templates() const {
 }
 
 Asset& Scene::addAsset(std::unique_ptr<Asset> asset) {
+    // Assets made by name or by code learn their registered type here.
+    Asset& made = *asset;
+    if (!made.type_) made.type_ = TypeRegistry::find(typeid(made));
     assets_.push_back(std::move(asset));
     return *assets_.back();
 }

@@ -130,9 +130,11 @@ void World::disableBehaviour(Behaviour& b) {
 void World::refreshActivation(Object& root) {
     if (root.template_ || root.pending_) return;
     // First every flag of the subtree, so each hook sees a settled hierarchy.
-    std::vector<Object*> tree;
+    ScratchLease lease(*this);
+    auto& tree = lease->tree;
+    auto& activated = lease->activated;
+    auto& deactivated = lease->deactivated;
     collectTree(root, tree);
-    std::vector<Ref<Object>> activated, deactivated;
     for (Object* o : tree) {
         bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
         bool now = o->activeSelf_ && parentActive && !o->destroyPending_;
@@ -242,11 +244,15 @@ Object& World::cloneTree(const Object& original, Object* parent, bool asTemplate
     return root;
 }
 
+void World::clearPending(Object& root) {
+    ScratchLease lease(*this);
+    collectTree(root, lease->tree);
+    for (Object* o : lease->tree) o->pending_ = false;
+}
+
 Object& World::instantiate(const Object& original) {
     Object& root = cloneTree(original, nullptr, false);
-    std::vector<Object*> tree;
-    collectTree(root, tree);
-    for (Object* o : tree) o->pending_ = false;
+    clearPending(root);
     root.transform().hasChanged = true;
     refreshActivation(root);
     return root;
@@ -256,9 +262,7 @@ Object& World::instantiate(const Object& original, Vec3 position, Quat rotation,
     Object& root = cloneTree(original, parent, false);
     root.transform().setPosition(position);
     root.transform().setRotation(rotation);
-    std::vector<Object*> tree;
-    collectTree(root, tree);
-    for (Object* o : tree) o->pending_ = false;
+    clearPending(root);
     refreshActivation(root);
     return root;
 }
@@ -269,9 +273,7 @@ Object& World::instantiate(const Object& original, Object* parent, bool keepWorl
         root.transform().setPosition(original.transform().position());
         root.transform().setRotation(original.transform().rotation());
     }
-    std::vector<Object*> tree;
-    collectTree(root, tree);
-    for (Object* o : tree) o->pending_ = false;
+    clearPending(root);
     refreshActivation(root);
     return root;
 }
@@ -499,20 +501,39 @@ void World::forEachStarted(void (*hook)(Behaviour&)) {
     }
 }
 
+World::ScratchLease::ScratchLease(World& w) : world_(w) {
+    if (w.scratchDepth_ == w.scratch_.size()) w.scratch_.push_back(std::make_unique<Scratch>());
+    scratch_ = w.scratch_[w.scratchDepth_++].get();
+}
+
+World::ScratchLease::~ScratchLease() {
+    scratch_->tree.clear();
+    scratch_->activated.clear();
+    scratch_->deactivated.clear();
+    --world_.scratchDepth_;
+}
+
+template <typename Hook>
+void World::forEachSubsystem(Hook hook) {
+    if (systemsDirty_) {
+        systemList_.clear();
+        for (auto& e : subsystems_) systemList_.push_back(e.subsystem.get());
+        systemsDirty_ = false;
+    }
+    // A subsystem made inside a hook joins from the next hook on.
+    std::size_t n = systemList_.size();
+    for (std::size_t i = 0; i < n; ++i) hook(*systemList_[i]);
+}
+
 void World::step(double realDelta) {
     clock_.beginFrame(realDelta);
-    auto systems = [this] {
-        std::vector<Subsystem*> s;
-        for (auto& e : subsystems_) s.push_back(e.subsystem.get());
-        return s;
-    };
 
-    for (Subsystem* s : systems()) s->frameBegin();
+    forEachSubsystem([](Subsystem& s) { s.frameBegin(); });
     runPendingStarts();
 
     while (clock_.nextFixedStep()) {
         forEachStarted([](Behaviour& b) { b.onFixedUpdate(); });
-        for (Subsystem* s : systems()) s->fixedStep();
+        forEachSubsystem([](Subsystem& s) { s.fixedStep(); });
     }
     clock_.endFixedSteps();
 
@@ -520,15 +541,15 @@ void World::step(double realDelta) {
     routines_.resumeUpdatePass();
     delayedCalls_.run();
 
-    for (Subsystem* s : systems()) s->beforeLateUpdate();
+    forEachSubsystem([](Subsystem& s) { s.beforeLateUpdate(); });
     forEachStarted([](Behaviour& b) { b.onLateUpdate(); });
-    for (Subsystem* s : systems()) s->afterLateUpdate();
+    forEachSubsystem([](Subsystem& s) { s.afterLateUpdate(); });
 
     routines_.resumeEndOfFramePass();
     processDestroys(false);
     routines_.collect();
     compact();
-    for (Subsystem* s : systems()) s->frameEnd();
+    forEachSubsystem([](Subsystem& s) { s.frameEnd(); });
 }
 
 void World::stepFrames(int frames, double realDelta) {
@@ -558,6 +579,7 @@ void World::addSubsystem(std::type_index type, std::unique_ptr<Subsystem> subsys
     auto at = std::find_if(subsystems_.begin(), subsystems_.end(),
                            [&](const SubsystemEntry& e) { return e.subsystem->order() > order; });
     subsystems_.insert(at, SubsystemEntry{type, std::move(subsystem)});
+    systemsDirty_ = true;
 }
 
 } // namespace engine

@@ -112,6 +112,7 @@ public:
 private:
     Object& makeObject(std::string name, Object* parent, bool isTemplate);
     Object& cloneTree(const Object& original, Object* parent, bool asTemplate);
+    void clearPending(Object& root);
     void enableBehaviour(Behaviour& b);
     void disableBehaviour(Behaviour& b);
     void runPendingStarts();
@@ -121,6 +122,30 @@ private:
     void destroyComponentNow(Component& component);
     void compact();
     Subsystem* subsystemByType(std::type_index type) const;
+    template <typename Hook>
+    void forEachSubsystem(Hook hook);
+
+    // Reusable lists for activation walks, one set per nesting depth (hooks may
+    // activate other objects), so a steady game allocates nothing per frame.
+    struct Scratch {
+        std::vector<Object*> tree;
+        std::vector<Ref<Object>> activated, deactivated;
+    };
+    class ScratchLease {
+    public:
+        explicit ScratchLease(World& w);
+        ~ScratchLease();
+        Scratch& operator*() { return *scratch_; }
+        Scratch* operator->() { return scratch_; }
+
+    private:
+        World& world_;
+        Scratch* scratch_;
+    };
+    std::vector<std::unique_ptr<Scratch>> scratch_;
+    std::size_t scratchDepth_ = 0;
+    std::vector<Subsystem*> systemList_;
+    bool systemsDirty_ = false;
     void addSubsystem(std::type_index type, std::unique_ptr<Subsystem> subsystem);
 
     Clock clock_;

@@ -2,7 +2,42 @@
 
 #include "engine/time/RoutineScheduler.h"
 
+#include <vector>
+
 namespace engine {
+
+namespace {
+// Free lists of coroutine frames by 64-byte size class; larger frames use the heap.
+constexpr std::size_t kClassBytes = 64;
+constexpr std::size_t kClasses = 64;
+
+// Never destroyed: frames freed during static destruction still have somewhere to go.
+std::vector<void*>* freeFrames() {
+    static auto* lists = new std::vector<void*>[kClasses];
+    return lists;
+}
+} // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    std::size_t cls = (size + kClassBytes - 1) / kClassBytes;
+    if (cls >= kClasses) return ::operator new(size);
+    auto& list = freeFrames()[cls];
+    if (!list.empty()) {
+        void* frame = list.back();
+        list.pop_back();
+        return frame;
+    }
+    return ::operator new(cls * kClassBytes);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    std::size_t cls = (size + kClassBytes - 1) / kClassBytes;
+    if (cls >= kClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    freeFrames()[cls].push_back(frame);
+}
 
 bool RoutineHandle::running() const {
     RoutineScheduler* s = RoutineScheduler::current();

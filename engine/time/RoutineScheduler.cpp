@@ -22,18 +22,37 @@ RoutineScheduler::~RoutineScheduler() {
 
 RoutineScheduler* RoutineScheduler::current() { return currentScheduler; }
 
+RoutineRecord* RoutineScheduler::find(std::uint64_t id) const {
+    auto slot = static_cast<std::size_t>(id >> 32);
+    auto generation = static_cast<std::uint32_t>(id & 0xffffffffu);
+    if (id == 0 || slot >= slots_.size() || generations_[slot] != generation) return nullptr;
+    const RoutineRecord& r = slots_[slot];
+    return r.id == id ? const_cast<RoutineRecord*>(&r) : nullptr;
+}
+
 RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
     auto frame = routine.release();
     if (!frame) return {};
-    auto record = std::make_unique<RoutineRecord>();
-    record->id = nextId_++;
-    record->frame = frame;
-    record->owner = &owner;
-    record->ownerHandle = owner.handle();
-    frame.promise().record = record.get();
-    RoutineRecord& r = *record;
-    records_.push_back(std::move(record));
-    byId_[r.id] = &r;
+    std::uint32_t slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+        generations_.push_back(0);
+    }
+    std::uint32_t generation = ++generations_[slot];
+    RoutineRecord& r = slots_[slot];
+    r = RoutineRecord{};
+    r.slot = slot;
+    r.id = (static_cast<std::uint64_t>(slot) << 32) | generation;
+    r.frame = frame;
+    r.owner = &owner;
+    r.ownerHandle = owner.handle();
+    frame.promise().record = &r;
+    order_.push_back(&r);
+    ++live_;
     owner.routines_.push_back(&r);
     std::uint64_t id = r.id;
     resume(r); // the first step runs inside the starting call
@@ -66,7 +85,11 @@ void RoutineScheduler::finish(RoutineRecord& record) {
         frame.destroy();
     }
     if (HandleTable::alive(record.ownerHandle)) std::erase(record.owner->routines_, &record);
-    byId_.erase(record.id);
+    if (record.id != 0) {
+        --live_;
+        record.until = nullptr;
+        record.id = 0; // the handle no longer finds it; the slot is reused after collect()
+    }
 }
 
 void RoutineScheduler::suspend(RoutineRecord& record, WaitKind kind, double seconds) {
@@ -96,29 +119,33 @@ bool RoutineScheduler::due(const RoutineRecord& r, bool endOfFrame) const {
 
 void RoutineScheduler::resumeUpdatePass() {
     ++pass_;
-    std::size_t n = records_.size();
+    std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        RoutineRecord& r = *records_[i];
+        RoutineRecord& r = *order_[i];
         if (due(r, false)) resume(r);
     }
 }
 
 void RoutineScheduler::resumeEndOfFramePass() {
     ++pass_;
-    std::size_t n = records_.size();
+    std::size_t n = order_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        RoutineRecord& r = *records_[i];
+        RoutineRecord& r = *order_[i];
         if (due(r, true)) resume(r);
     }
 }
 
 void RoutineScheduler::collect() {
-    std::erase_if(records_, [](const std::unique_ptr<RoutineRecord>& r) { return r->finished && !r->running; });
+    if (depth_ > 0) return;
+    std::erase_if(order_, [this](RoutineRecord* r) {
+        if (!r->finished || r->running) return false;
+        freeSlots_.push_back(r->slot);
+        return true;
+    });
 }
 
 void RoutineScheduler::stop(std::uint64_t id) {
-    auto it = byId_.find(id);
-    if (it != byId_.end()) finish(*it->second);
+    if (RoutineRecord* r = find(id)) finish(*r);
 }
 
 void RoutineScheduler::stopAll(Behaviour& owner) {
@@ -127,22 +154,26 @@ void RoutineScheduler::stopAll(Behaviour& owner) {
 }
 
 bool RoutineScheduler::running(std::uint64_t id) const {
-    auto it = byId_.find(id);
-    return it != byId_.end() && !it->second->finished;
+    RoutineRecord* r = find(id);
+    return r && !r->finished;
 }
 
-std::size_t RoutineScheduler::count() const { return byId_.size(); }
+std::size_t RoutineScheduler::count() const { return live_; }
 
 void RoutineScheduler::clear() {
-    for (auto& r : records_) {
+    for (RoutineRecord* r : order_) {
         if (r->frame && !r->running) {
             r->frame.destroy();
             r->frame = {};
         }
         r->finished = true;
+        r->id = 0;
     }
-    records_.clear();
-    byId_.clear();
+    order_.clear();
+    slots_.clear();
+    generations_.clear();
+    freeSlots_.clear();
+    live_ = 0;
 }
 
 } // namespace engine

@@ -1,9 +1,8 @@
 #pragma once
 #include <coroutine>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/HandleTable.h"
@@ -16,7 +15,8 @@ class Clock;
 
 // One live routine. The scheduler owns it; its behaviour keeps a list for stopping.
 struct RoutineRecord {
-    std::uint64_t id = 0;
+    std::uint32_t slot = 0;
+    std::uint64_t id = 0;           // slot index in the high half, the slot's generation in the low half
     std::coroutine_handle<Routine::promise_type> frame;
     Behaviour* owner = nullptr;
     Handle ownerHandle;
@@ -60,10 +60,16 @@ private:
     void finish(RoutineRecord& record);
     bool due(const RoutineRecord& record, bool endOfFrame) const;
 
+    RoutineRecord* find(std::uint64_t id) const;
+
+    // Records live in a deque (stable addresses) and are reused, so starting routines
+    // in a steady game allocates nothing but the coroutine frame (itself pooled).
     const Clock& clock_;
-    std::vector<std::unique_ptr<RoutineRecord>> records_;
-    std::unordered_map<std::uint64_t, RoutineRecord*> byId_;
-    std::uint64_t nextId_ = 1;
+    std::deque<RoutineRecord> slots_;
+    std::vector<std::uint32_t> generations_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<RoutineRecord*> order_; // live records in start order
+    std::size_t live_ = 0;
     std::uint64_t pass_ = 1;
     int depth_ = 0;
 };
