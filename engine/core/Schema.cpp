@@ -7,12 +7,12 @@
 namespace engine {
 
 const SchemaBase::Field* SchemaBase::findField(std::string_view name) const {
-    auto it = fieldIndex_.find(std::string(name));
+    auto it = fieldIndex_.find(name);
     return it == fieldIndex_.end() ? nullptr : &fields_[it->second];
 }
 
 const MessageEntry* SchemaBase::findMessage(std::string_view name) const {
-    auto it = messages_.find(std::string(name));
+    auto it = messages_.find(name);
     return it == messages_.end() ? nullptr : &it->second;
 }
 

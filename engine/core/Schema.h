@@ -46,6 +46,12 @@ struct MessageEntry {
 // A derived type lists its base with base<B>() so the base's fields and methods are
 // read, cloned and reachable through the derived type too; overrides of virtual
 // methods declared by the base are reached through the base's entry.
+// Lets the name tables be searched with a string_view, without building a string.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 class SchemaBase {
 public:
     struct Field {
@@ -72,8 +78,8 @@ protected:
 
 private:
     std::vector<Field> fields_;
-    std::unordered_map<std::string, std::size_t> fieldIndex_;
-    std::unordered_map<std::string, MessageEntry> messages_;
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> fieldIndex_;
+    std::unordered_map<std::string, MessageEntry, NameHash, std::equal_to<>> messages_;
     std::vector<std::string> messageOrder_;
 };
 
