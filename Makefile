@@ -25,7 +25,7 @@ bench: build-release
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_save_file
 	scripts/run-fuzz
 
 clean:

@@ -146,6 +146,18 @@ struct Codec<E> : PlainCopy<E> {
     static Json write(const E& v, WriteContext&) { return enumName(v); }
 };
 
+// Rectangles: [x, y, width, height].
+template <>
+struct Codec<Rect> : PlainCopy<Rect> {
+    static void read(const Json& v, Rect& out, ReadContext& ctx) {
+        if (!v.is_array() || v.size() != 4) ctx.fail("expected [x, y, width, height], got " + codec::kindOf(v));
+        Vec4 values;
+        Codec<Vec4>::read(v, values, ctx);
+        out = Rect{values.x, values.y, values.z, values.w};
+    }
+    static Json write(const Rect& r, WriteContext& ctx) { return Codec<Vec4>::write(Vec4(r.x, r.y, r.width, r.height), ctx); }
+};
+
 template <>
 struct Codec<LayerMask> : PlainCopy<LayerMask> {
     static void read(const Json& v, LayerMask& out, ReadContext& ctx);

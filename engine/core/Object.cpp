@@ -45,7 +45,8 @@ bool Object::setParent(Object* parent, bool keepWorldPose) {
         transform_->setLocalScale(
             {safeDiv(scale.x, parentScale.x), safeDiv(scale.y, parentScale.y), safeDiv(scale.z, parentScale.z)});
     } else {
-        transform_->hasChanged = true;
+        // The whole subtree's world pose moved with the new parent.
+        transform_->markChanged();
     }
     if (!template_ && !pending_) world_->refreshActivation(*this);
     return true;

@@ -1,5 +1,7 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
 
@@ -11,6 +13,7 @@ void Transform::describe(Schema<Transform>&) {}
 
 void Transform::markChanged() {
     hasChanged = true;
+    for (PoseWatcher* w : poseWatchers_) w->poseChanged(*this);
     for (Object* c : object().children()) c->transform().markChanged();
 }
 
@@ -139,6 +142,13 @@ Vec3 Transform::inverseTransformVector(Vec3 world) const {
 
 Mat4 Transform::localToWorldMatrix() const { return trs(position(), rotation(), lossyScale()); }
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+void Transform::addPoseWatcher(PoseWatcher& watcher) {
+    if (std::find(poseWatchers_.begin(), poseWatchers_.end(), &watcher) == poseWatchers_.end())
+        poseWatchers_.push_back(&watcher);
+}
+
+void Transform::removePoseWatcher(PoseWatcher& watcher) { std::erase(poseWatchers_, &watcher); }
 
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
     object().setParent(parent ? &parent->object() : nullptr, keepWorldPose);

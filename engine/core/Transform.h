@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/PoseWatcher.h"
 #include "engine/math/Math.h"
 
 namespace engine {
@@ -70,13 +73,19 @@ public:
 
     static void describe(Schema<Transform>& s);
 
+    // Engine caches of world poses register here (see PoseWatcher); clones start unwatched.
+    void addPoseWatcher(PoseWatcher& watcher);
+    void removePoseWatcher(PoseWatcher& watcher);
+
 private:
     friend class World;
+    friend class Object;
     void markChanged();
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    std::vector<PoseWatcher*> poseWatchers_;
 };
 
 } // namespace engine

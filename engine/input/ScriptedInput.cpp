@@ -79,8 +79,8 @@ Vec3 readVector(const Json& v, std::size_t size, const std::string& what) {
 }
 
 void allowOnly(const Json& object, std::initializer_list<const char*> keys, const std::string& where) {
-    for (const auto& [key, value] : object.items()) {
-        (void)value;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
         if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
             throw EntryFault(where + "has an unknown key \"" + key + "\"");
     }

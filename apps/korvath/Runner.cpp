@@ -1,0 +1,265 @@
+#include "apps/korvath/Runner.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <regex>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/SceneDump.h"
+#include "engine/io/SceneManager.h"
+#include "engine/io/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/render/Screen.h"
+
+namespace korvath {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void onStopSignal(int) { stopRequested = true; }
+
+// SIGINT and SIGTERM end the run the orderly way (quit steps run, so settings are saved).
+class StopSignals {
+public:
+    StopSignals() {
+        stopRequested = false;
+        previousInt_ = std::signal(SIGINT, onStopSignal);
+        previousTerm_ = std::signal(SIGTERM, onStopSignal);
+    }
+    ~StopSignals() {
+        std::signal(SIGINT, previousInt_);
+        std::signal(SIGTERM, previousTerm_);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    void (*previousInt_)(int) = SIG_DFL;
+    void (*previousTerm_)(int) = SIG_DFL;
+};
+
+// The run's log sink, installed for the run only.
+class SinkScope {
+public:
+    explicit SinkScope(std::shared_ptr<engine::LogSink> sink) : sink_(std::move(sink)) { engine::Log::addSink(sink_); }
+    ~SinkScope() { engine::Log::removeSink(sink_); }
+    SinkScope(const SinkScope&) = delete;
+    SinkScope& operator=(const SinkScope&) = delete;
+
+private:
+    std::shared_ptr<engine::LogSink> sink_;
+};
+
+struct Options {
+    std::string scene;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::uint32_t seed = 0;
+    std::string input;
+    std::string log;
+    std::string dump;
+    std::vector<double> dumpAt;
+    std::string dataDir;
+    bool window = false;
+    bool editor = false;
+    int fps = 60;
+    std::string screen;
+};
+
+bool isIndex(const std::string& text) {
+    return !text.empty() && text.size() < 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The scene list beside a scene file given by path, else content/scenes.json here.
+std::string findSceneList(const std::string& scene) {
+    std::error_code ec;
+    if (!scene.empty() && fs::is_regular_file(scene, ec)) {
+        fs::path beside = fs::path(scene).parent_path() / "scenes.json";
+        if (fs::is_regular_file(beside, ec)) return beside.string();
+    }
+    fs::path here = fs::path("content") / "scenes.json";
+    return fs::is_regular_file(here, ec) ? here.string() : std::string();
+}
+
+} // namespace
+
+int Runner::run(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return run(args);
+}
+
+int Runner::run(const std::vector<std::string>& args) {
+    Options o;
+    CLI::App app{"Plays a scene of the game: headless with a fixed frame time unless --window is given.", "korvath"};
+    app.add_option("SCENE", o.scene,
+                   "A scene name or build index from content/scenes.json, or a path to a scene file "
+                   "(default: the list's first scene)");
+    auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then end")->check(CLI::NonNegativeNumber);
+    auto* seconds =
+        app.add_option("--seconds", o.seconds, "Run this many real seconds, then end")->check(CLI::NonNegativeNumber);
+    frames->excludes(seconds);
+    app.add_option("--seed", o.seed, "Seed of the random source (default 0)");
+    app.add_option("--input", o.input, "Scripted input: a JSON array of timed events")->check(CLI::ExistingFile);
+    app.add_option("--log", o.log, "Write every debug log line as LEVEL<TAB>text to FILE ('-': standard output)");
+    app.add_option("--dump", o.dump, "Write a JSON line of every live object to FILE at the end ('-': standard output)");
+    app.add_option("--dump-at", o.dumpAt, "Also write a dump line once this many real seconds have passed (repeatable)")
+        ->check(CLI::NonNegativeNumber)
+        ->allow_extra_args(false);
+    app.add_option("--data-dir", o.dataDir,
+                   "Persistent data folder (default: $XDG_DATA_HOME/korvath, else ~/.local/share/korvath)");
+    app.add_flag("--window", o.window, "Play in a window in real time");
+    app.add_option("--fps", o.fps, "Frames per second; headless frames are 1/fps game seconds (default 60)")
+        ->check(CLI::Range(1, 1000));
+    app.add_option("--screen", o.screen, "Virtual screen size, WIDTHxHEIGHT (default 1080x1920)");
+    app.add_flag("--editor", o.editor, "Set the development-editor flag");
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out_ << app.help();
+        return kExitOk;
+    } catch (const CLI::ParseError& e) {
+        err_ << "korvath: " << e.what() << "\n" << "Run with --help for more information.\n";
+        return kExitUsage;
+    }
+
+    if (o.window) {
+        err_ << "korvath: no window backend in this build\n";
+        return kExitUsage;
+    }
+    std::optional<std::pair<int, int>> screen;
+    if (!o.screen.empty()) {
+        std::smatch m;
+        if (!std::regex_match(o.screen, m, std::regex("([0-9]{1,5})x([0-9]{1,5})")) || std::stoi(m[1]) < 1 ||
+            std::stoi(m[2]) < 1) {
+            err_ << "korvath: --screen: expected WIDTHxHEIGHT in pixels, such as 1080x1920, got '" << o.screen << "'\n";
+            return kExitUsage;
+        }
+        screen.emplace(std::stoi(m[1]), std::stoi(m[2]));
+    }
+
+    try {
+        std::shared_ptr<engine::LogSink> sink;
+        std::shared_ptr<engine::StreamSink> streamSink;
+        if (!o.log.empty()) {
+            try {
+                streamSink = std::make_shared<engine::StreamSink>(o.log);
+            } catch (const std::exception& e) {
+                err_ << "korvath: --log: cannot write " << o.log << ": " << e.what() << "\n";
+                return kExitUsage;
+            }
+            sink = streamSink;
+        } else {
+            sink = std::make_shared<engine::ConsoleSink>(engine::LogLevel::Warning);
+        }
+        SinkScope logScope(sink);
+
+        std::ofstream dumpFile;
+        std::ostream* dumpOut = nullptr;
+        if (o.dump == "-") {
+            dumpOut = &out_;
+        } else if (!o.dump.empty()) {
+            dumpFile.open(o.dump, std::ios::out | std::ios::trunc);
+            if (!dumpFile) {
+                err_ << "korvath: --dump: cannot write " << o.dump << "\n";
+                return kExitUsage;
+            }
+            dumpOut = &dumpFile;
+        }
+
+        engine::DataFolder::setPath(o.dataDir.empty() ? engine::DataFolder::defaultPath() : fs::path(o.dataDir));
+        engine::Random::global().seed(o.seed);
+        engine::World::setEditor(o.editor);
+        if (screen) engine::Screen::setSize(screen->first, screen->second);
+
+        engine::World world;
+        auto& scenes = world.subsystem<engine::SceneManager>();
+        std::string listPath = findSceneList(o.scene);
+        if (!listPath.empty()) {
+            std::string error;
+            if (!scenes.loadList(listPath, error)) {
+                err_ << error << "\n";
+                return kExitUsage;
+            }
+        }
+        if (!o.input.empty()) {
+            std::string error;
+            if (!world.subsystem<engine::ScriptedInput>().load(o.input, error)) {
+                err_ << error << "\n";
+                return kExitUsage;
+            }
+        }
+
+        engine::SceneLoadResult loaded;
+        if (o.scene.empty()) {
+            if (scenes.sceneCount() == 0) {
+                err_ << "korvath: no scene given and no scene list (content/scenes.json) to take the first from\n";
+                return kExitUsage;
+            }
+            loaded = scenes.loadSceneNow(0);
+        } else if (isIndex(o.scene) && !fs::exists(o.scene)) {
+            loaded = scenes.loadSceneNow(std::stoi(o.scene));
+        } else {
+            loaded = scenes.loadSceneNow(std::string_view(o.scene));
+        }
+        if (!loaded.ok) {
+            err_ << loaded.error << "\n";
+            return kExitUsage;
+        }
+
+        std::sort(o.dumpAt.begin(), o.dumpAt.end());
+        std::size_t nextDump = 0;
+        auto writeDump = [&] {
+            if (!dumpOut) return;
+            if (streamSink) streamSink->flush(); // keep log and dump lines in order on one stream
+            *dumpOut << engine::SceneDump::line(world) << "\n";
+            dumpOut->flush();
+            if (!*dumpOut) throw std::runtime_error("cannot write the dump to " + o.dump);
+        };
+        auto dumpsDue = [&] {
+            while (nextDump < o.dumpAt.size() && world.clock().realtimePrecise() + 1e-9 >= o.dumpAt[nextDump]) {
+                writeDump();
+                ++nextDump;
+            }
+        };
+
+        const double frameTime = 1.0 / o.fps;
+        long long limit = -1; // until the application quits
+        if (o.frames) limit = *o.frames;
+        if (o.seconds) limit = static_cast<long long>(std::ceil(*o.seconds * o.fps - 1e-9));
+
+        StopSignals signals;
+        dumpsDue();
+        for (long long n = 0; (limit < 0 || n < limit) && !world.quitRequested(); ++n) {
+            if (stopRequested) break;
+            world.step(frameTime);
+            dumpsDue();
+        }
+        // Every way out is an orderly quit: the quit steps run (settings get saved).
+        world.quit();
+        writeDump();
+        if (streamSink) streamSink->flush();
+        return kExitOk;
+    } catch (const std::exception& e) {
+        err_ << "korvath: " << e.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+} // namespace korvath

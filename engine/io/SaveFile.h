@@ -1,0 +1,69 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Schema.h"
+#include "engine/core/TypeOf.h"
+
+namespace engine {
+
+// A JSON file of named records (SaveData.json in the data folder). Records go through
+// their schema, so a record type needs only its describe function.
+//
+// Loading never throws and never hands back half a record: a file that cannot be read
+// or parsed, a missing key or a value of the wrong kind gives a warning line and no
+// record, and the caller keeps its defaults. A file that does not parse is moved aside
+// (SaveData.json.bad) so the next save starts afresh without destroying it. Saving keeps
+// the file's other records and replaces the file in one step (temporary file + rename).
+class SaveFile {
+public:
+    // "SaveData.json" in the data folder (as it is at each call).
+    SaveFile();
+    explicit SaveFile(std::filesystem::path folder, std::string name = "SaveData");
+
+    std::filesystem::path filePath() const;
+    bool exists() const;
+
+    template <typename R>
+    std::optional<R> load(const std::string& key);
+    template <typename R>
+    bool save(const std::string& key, const R& record);
+
+    // The same for plain JSON values.
+    std::optional<Json> loadValue(const std::string& key);
+    bool saveValue(const std::string& key, const Json& value);
+
+private:
+    enum class Contents { Missing, Unreadable, Unparsable, Good };
+    Contents read(Json& out, std::string& problem) const;
+    bool keepAside(const std::string& problem);
+    // An empty text on success, else what was wrong.
+    std::string readRecord(const SchemaBase& schema, void* record, const Json& value, const std::string& key);
+    void warnBadRecord(const std::string& key, const std::string& problem) const;
+
+    std::optional<std::filesystem::path> folder_;
+    std::string name_;
+};
+
+template <typename R>
+std::optional<R> SaveFile::load(const std::string& key) {
+    std::optional<Json> value = loadValue(key);
+    if (!value) return std::nullopt;
+    R record{};
+    std::string problem = readRecord(*typeInfoOf<R>().schema, &record, *value, key);
+    if (!problem.empty()) {
+        warnBadRecord(key, problem);
+        return std::nullopt;
+    }
+    return record;
+}
+
+template <typename R>
+bool SaveFile::save(const std::string& key, const R& record) {
+    WriteContext ctx;
+    return saveValue(key, typeInfoOf<R>().schema->writeFields(&record, ctx));
+}
+
+} // namespace engine

@@ -1,0 +1,359 @@
+#include "engine/io/SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Schema.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeInfo.h"
+#include "engine/core/World.h"
+#include "engine/io/JsonText.h"
+#include "engine/io/SceneIds.h"
+
+namespace engine {
+
+namespace {
+
+// Deeper trees than this are a broken file, not content; it also bounds the recursion.
+constexpr int kMaxDepth = 200;
+
+// A fault with its whole message (file and place included).
+class LoadFault : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+
+// Collects the references of the file until every object and asset exists.
+class FileContext final : public ReadContext {
+public:
+    struct Pending {
+        std::string id;
+        std::string componentType;
+        std::string where; // object/component/field, for the message
+        Assign assign;
+    };
+
+    std::string where; // set by the builder before each value is read
+
+    void reference(const std::string& id, const std::string& componentType, Assign assign) override {
+        std::string field = path();
+        pending.push_back({id, componentType, where + (field.empty() ? "" : ", field " + field), std::move(assign)});
+    }
+
+    std::vector<Pending> pending;
+};
+
+class Builder {
+public:
+    Builder(World& world, Scene& scene, std::string label) : world_(world), scene_(scene), label_(std::move(label)) {}
+
+    void build(const Json& root) {
+        if (!root.is_object()) fault("the top level", "expected an object with scene, assets, objects, templates");
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            const std::string& key = it.key();
+            if (key != "scene" && key != "assets" && key != "objects" && key != "templates")
+                fault("the top level", "unknown key " + inQuotes(key) + ", expected scene, assets, objects, templates");
+        }
+        if (root.contains("scene") && (!root["scene"].is_string() || root["scene"].get_ref<const std::string&>().empty()))
+            fault("the top level", "\"scene\": expected a scene name (a non-empty text)");
+
+        if (const Json* assets = list(root, "assets"))
+            for (std::size_t i = 0; i < assets->size(); ++i) buildAsset((*assets)[i], "assets[" + std::to_string(i) + "]");
+        if (const Json* objects = list(root, "objects"))
+            for (std::size_t i = 0; i < objects->size(); ++i)
+                buildObject((*objects)[i], nullptr, false, "", "objects[" + std::to_string(i) + "]", 0);
+        if (const Json* templates = list(root, "templates"))
+            for (std::size_t i = 0; i < templates->size(); ++i)
+                buildObject((*templates)[i], nullptr, true, "", "templates[" + std::to_string(i) + "]", 0);
+        resolveReferences();
+        SceneIds& ids = world_.subsystem<SceneIds>();
+        for (auto& [object, id] : objectIds_) ids.set(*object, id);
+    }
+
+private:
+    [[noreturn]] void fault(const std::string& where, const std::string& what) const {
+        throw LoadFault(label_ + ": " + where + ": " + what);
+    }
+
+    const Json* list(const Json& root, const char* key) const {
+        if (!root.contains(key)) return nullptr;
+        const Json& value = root[key];
+        if (!value.is_array()) fault("the top level", inQuotes(key) + ": expected an array, got " + codec::kindOf(value));
+        return &value;
+    }
+
+    void claimId(const std::string& id, Handled* target, const std::string& where) {
+        auto [it, fresh] = named_.try_emplace(id, Named{target, where});
+        if (!fresh) fault(where, "duplicate id " + inQuotes(id) + ", already given to " + it->second.where);
+    }
+
+    // Runs a schema read, turning its fault into one message for this place.
+    template <typename Read>
+    void reading(const std::string& where, Read&& read) {
+        ctx_.where = where;
+        try {
+            read();
+        } catch (const FieldError& e) {
+            throw LoadFault(label_ + ": " + where + ", field " + e.what());
+        } catch (const LoadFault&) {
+            throw;
+        } catch (const std::exception& e) {
+            std::string field = ctx_.path();
+            fault(where + (field.empty() ? "" : ", field " + field), std::string("unreadable value (") + e.what() + ")");
+        }
+    }
+
+    void buildAsset(const Json& entry, const std::string& indexPath) {
+        if (!entry.is_object()) fault(indexPath, "expected an asset object {\"id\", \"type\", ...}, got " + codec::kindOf(entry));
+        if (!entry.contains("id") || !entry["id"].is_string() || entry["id"].get_ref<const std::string&>().empty())
+            fault(indexPath, "an asset needs an \"id\" (a non-empty text)");
+        const std::string& id = entry["id"].get_ref<const std::string&>();
+        std::string where = "asset " + inQuotes(id);
+        if (!entry.contains("type") || !entry["type"].is_string()) fault(where, "an asset needs a \"type\" (a text)");
+        const std::string& typeName = entry["type"].get_ref<const std::string&>();
+        const TypeInfo* type = TypeRegistry::find(typeName);
+        if (!type || type->kind != TypeKind::Asset || !type->createAsset)
+            fault(where, "unknown asset type " + inQuotes(typeName));
+        where += " (" + typeName + ")";
+        std::unique_ptr<Asset> made(type->createAsset());
+        made->setName(id);
+        Asset& asset = scene_.addAsset(std::move(made));
+        claimId(id, &asset, where);
+        reading(where, [&] { type->schema->readFields(&asset, entry, ctx_, {"id", "type"}); });
+    }
+
+    void buildObject(const Json& node, Object* parent, bool isTemplate, const std::string& parentPath,
+                     const std::string& indexPath, int depth) {
+        if (depth > kMaxDepth) fault(indexPath, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        if (!node.is_object()) fault(indexPath, "expected an object, got " + codec::kindOf(node));
+        static const char* const known[] = {"id",    "name",  "active",     "tag",     "layer",
+                                            "position", "rotation", "scale", "components", "children"};
+        for (auto it = node.begin(); it != node.end(); ++it)
+            if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
+                fault(indexPath, "unknown key " + inQuotes(it.key()) +
+                                     ", expected id, name, active, tag, layer, position, rotation, scale, "
+                                     "components, children");
+
+        std::string id;
+        if (node.contains("id")) {
+            const Json& v = node["id"];
+            if (!v.is_string() || v.get_ref<const std::string&>().empty())
+                fault(indexPath, "field id: expected a non-empty text, got " + codec::kindOf(v));
+            id = v.get<std::string>();
+        }
+        std::string name = id.empty() ? "Object" : id;
+        if (node.contains("name")) {
+            const Json& v = node["name"];
+            if (!v.is_string())
+                fault(id.empty() ? indexPath : "object " + inQuotes(id), "field name: expected a text, got " + codec::kindOf(v));
+            name = v.get<std::string>();
+        }
+        std::string namePath = parentPath.empty() ? name : parentPath + "/" + name;
+        std::string where = std::string(isTemplate ? "template " : "object ") + inQuotes(id.empty() ? namePath : id);
+
+        Object& object = isTemplate ? world_.createTemplate(name, parent) : world_.createObject(name, parent);
+        if (!id.empty()) {
+            // By name path, so the two holders of a duplicate id can be told apart.
+            claimId(id, &object, std::string(isTemplate ? "template " : "object ") + inQuotes(namePath));
+            objectIds_.emplace_back(&object, id);
+        }
+
+        reading(where, [&] {
+            if (node.contains("active")) {
+                PathScope scope(ctx_, "active");
+                bool active = true;
+                Codec<bool>::read(node["active"], active, ctx_);
+                object.setActive(active);
+            }
+            if (node.contains("tag")) {
+                PathScope scope(ctx_, "tag");
+                std::string tag;
+                Codec<std::string>::read(node["tag"], tag, ctx_);
+                if (tag.empty()) ctx_.fail("expected a tag name (a non-empty text)");
+                object.setTag(tag);
+            }
+            if (node.contains("layer")) {
+                PathScope scope(ctx_, "layer");
+                const Json& v = node["layer"];
+                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
+                    ctx_.fail("expected a layer number from 0 to 31, got " + codec::kindOf(v));
+                object.setLayer(v.get<int>());
+            }
+            Transform& t = object.transform();
+            if (node.contains("position")) {
+                PathScope scope(ctx_, "position");
+                Vec3 p;
+                Codec<Vec3>::read(node["position"], p, ctx_);
+                t.setLocalPosition(p);
+            }
+            if (node.contains("rotation")) {
+                PathScope scope(ctx_, "rotation");
+                Quat q;
+                Codec<Quat>::read(node["rotation"], q, ctx_);
+                t.setLocalRotation(q);
+            }
+            if (node.contains("scale")) {
+                PathScope scope(ctx_, "scale");
+                Vec3 s;
+                Codec<Vec3>::read(node["scale"], s, ctx_);
+                t.setLocalScale(s);
+            }
+            if (node.contains("components") && !node["components"].is_array())
+                ctx_.fail("components: expected an array, got " + codec::kindOf(node["components"]));
+            if (node.contains("children") && !node["children"].is_array())
+                ctx_.fail("children: expected an array, got " + codec::kindOf(node["children"]));
+        });
+
+        if (node.contains("components")) {
+            const Json& components = node["components"];
+            for (std::size_t i = 0; i < components.size(); ++i)
+                buildComponent(object, components[i], where, "components[" + std::to_string(i) + "]");
+        }
+        if (node.contains("children")) {
+            const Json& children = node["children"];
+            for (std::size_t i = 0; i < children.size(); ++i)
+                buildObject(children[i], &object, isTemplate, namePath,
+                            where + ", children[" + std::to_string(i) + "]", depth + 1);
+        }
+    }
+
+    void buildComponent(Object& object, const Json& entry, const std::string& objectWhere, const std::string& index) {
+        if (!entry.is_object())
+            fault(objectWhere + ", " + index, "expected a component {\"type\", fields...}, got " + codec::kindOf(entry));
+        if (!entry.contains("type") || !entry["type"].is_string())
+            fault(objectWhere + ", " + index, "a component needs a \"type\" (a text)");
+        const std::string& typeName = entry["type"].get_ref<const std::string&>();
+        std::string where = objectWhere + ", component " + typeName;
+        const TypeInfo* type = TypeRegistry::find(typeName);
+        if (!type || type->kind != TypeKind::Component || !type->createComponent)
+            fault(where, "unknown component type " + inQuotes(typeName));
+        if (type->cppType && *type->cppType == typeid(Transform))
+            fault(where, "every object has its Transform already; give position, rotation and scale on the object");
+        Component* component = object.addComponent(typeName);
+        if (!component) fault(where, "the component could not be made");
+        reading(where, [&] {
+            if (entry.contains("enabled")) {
+                PathScope scope(ctx_, "enabled");
+                auto* behaviour = dynamic_cast<Behaviour*>(component);
+                if (!behaviour) ctx_.fail("this component has no on/off switch");
+                bool enabled = true;
+                Codec<bool>::read(entry["enabled"], enabled, ctx_);
+                behaviour->setEnabled(enabled);
+            }
+            type->schema->readFields(component, entry, ctx_, {"type", "enabled"});
+        });
+    }
+
+    void resolveReferences() {
+        for (auto& ref : ctx_.pending) {
+            std::string text = "@" + ref.id + (ref.componentType.empty() ? "" : ":" + ref.componentType);
+            auto it = named_.find(ref.id);
+            if (it == named_.end()) fault(ref.where, inQuotes(text) + " names no object or asset of this file");
+            std::string problem;
+            try {
+                problem = ref.assign(it->second.target, ref.componentType);
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+            if (!problem.empty()) fault(ref.where, inQuotes(text) + ": expected " + problem);
+        }
+    }
+
+    struct Named {
+        Handled* target;
+        std::string where;
+    };
+
+    World& world_;
+    Scene& scene_;
+    std::string label_;
+    FileContext ctx_;
+    std::unordered_map<std::string, Named> named_;
+    std::vector<std::pair<Object*, std::string>> objectIds_;
+};
+
+std::string stem(const std::string& path) {
+    std::string name = std::filesystem::path(path).filename().string();
+    if (name.size() > 5 && name.ends_with(".json")) name.resize(name.size() - 5);
+    return name.empty() ? "Untitled" : name;
+}
+
+} // namespace
+
+std::string SceneLoader::defaultName(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (in) {
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        Json root = Json::parse(buffer.str(), nullptr, false, true);
+        if (root.is_object() && root.contains("scene") && root["scene"].is_string() &&
+            !root["scene"].get_ref<const std::string&>().empty())
+            return root["scene"].get<std::string>();
+    }
+    return stem(path);
+}
+
+SceneLoadResult SceneLoader::loadFile(World& world, const std::string& path, const SceneLoadOptions& options) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        bool present = std::filesystem::exists(path, ec);
+        return {false, path + ": " + (present ? "cannot read the file" : "no such scene file"), nullptr};
+    }
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return {false, path + ": cannot read the file", nullptr};
+    return loadText(world, buffer.str(), path, options);
+}
+
+SceneLoadResult SceneLoader::loadText(World& world, std::string_view text, const std::string& label,
+                                      const SceneLoadOptions& options) {
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const Json::parse_error& e) {
+        return {false, label + ": " + jsonErrorPosition(text, e.byte) + ": unreadable JSON: " + jsonErrorReason(e.what()), nullptr};
+    } catch (const std::exception& e) {
+        return {false, label + ": unreadable JSON: " + std::string(e.what()), nullptr};
+    }
+
+    std::string name = stem(label);
+    if (root.is_object() && root.contains("scene") && root["scene"].is_string() &&
+        !root["scene"].get_ref<const std::string&>().empty())
+        name = root["scene"].get<std::string>();
+
+    Scene& previous = world.activeScene();
+    Scene& scene = world.createScene(name, options.buildIndex, label);
+    // New objects go to the active scene: build inside the new one.
+    world.setActiveScene(scene);
+    world.beginBatch();
+    std::string error;
+    try {
+        Builder(world, scene, label).build(root);
+    } catch (const LoadFault& e) {
+        error = e.what();
+    } catch (const std::exception& e) {
+        error = label + ": " + e.what();
+    }
+    if (!error.empty()) {
+        // Nothing of it ran yet: take it all away before the batch would start it.
+        world.setActiveScene(previous);
+        world.unloadScene(scene);
+        world.endBatch();
+        return {false, error, nullptr};
+    }
+    if (options.beforeStart) options.beforeStart(scene);
+    world.endBatch();
+    return {true, {}, &scene};
+}
+
+} // namespace engine

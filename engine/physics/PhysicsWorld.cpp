@@ -1,0 +1,567 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/Object.h"
+#include "engine/core/PoseWatcher.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/io/log/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/RigidBody.h"
+
+namespace engine {
+
+namespace {
+
+// Penetration below this is left alone, so a body resting on the ground is not nudged forever.
+constexpr float kContactSlop = 1e-5f;
+constexpr int kContactPasses = 4;
+
+bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool live(const Collider& c) { return c.enabled() && c.object().activeInHierarchy(); }
+
+} // namespace
+
+// Tells the physics world which colliders to refresh when one transform's pose changes.
+struct PhysicsWorld::Watch final : PoseWatcher {
+    Watch(PhysicsWorld& owner, Transform& watched) : physics(owner), transform(&watched) {}
+    void poseChanged(Transform&) override {
+        for (int slot : slots) physics.markDirty(slot);
+    }
+    PhysicsWorld& physics;
+    Transform* transform;
+    std::vector<int> slots;
+};
+
+PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world) { layerMatrix_.fill(0xffffffffu); }
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& [t, watch] : watches_) watch->transform->removePoseWatcher(*watch);
+    for (Entry& e : entries_)
+        if (e.collider) e.collider->slot_ = -1;
+    for (RigidBody* b : bodies_)
+        if (b) b->slot_ = -1;
+}
+
+// --- Settings ---
+
+void PhysicsWorld::ignoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
+        Log::warning("ignoreLayerCollision: layers must be 0 to 31, got " + std::to_string(layerA) + " and " +
+                     std::to_string(layerB));
+        return;
+    }
+    auto apply = [ignore](std::uint32_t& row, int layer) {
+        if (ignore)
+            row &= ~(1u << layer);
+        else
+            row |= 1u << layer;
+    };
+    apply(layerMatrix_[layerA], layerB);
+    apply(layerMatrix_[layerB], layerA);
+}
+
+bool PhysicsWorld::layerCollisionIgnored(int layerA, int layerB) const {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+    return !collides(layerA, layerB);
+}
+
+bool PhysicsWorld::collides(int layerA, int layerB) const { return (layerMatrix_[layerA] >> layerB) & 1u; }
+
+void PhysicsWorld::setCellSize(float size) {
+    refresh();
+    grid_.setCellSize(size);
+}
+
+// --- Registration ---
+
+void PhysicsWorld::addCollider(Collider& collider) {
+    if (collider.slot_ >= 0) return;
+    int slot;
+    if (!freeSlots_.empty()) {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        slot = static_cast<int>(entries_.size());
+        entries_.emplace_back();
+    }
+    Entry& e = entries_[slot];
+    e = Entry{};
+    e.collider = &collider;
+    e.serial = collider.creationOrder_;
+    collider.slot_ = slot;
+    ++colliderCount_;
+    Transform& t = collider.transform();
+    auto& watch = watches_[&t];
+    if (!watch) {
+        watch = std::make_unique<Watch>(*this, t);
+        t.addPoseWatcher(*watch);
+    }
+    watch->slots.push_back(slot);
+    markDirty(slot);
+}
+
+void PhysicsWorld::colliderChanged(Collider& collider) {
+    if (collider.slot_ >= 0 && static_cast<std::size_t>(collider.slot_) < entries_.size() &&
+        entries_[collider.slot_].collider == &collider)
+        markDirty(collider.slot_);
+}
+
+void PhysicsWorld::removeCollider(Collider& collider) {
+    int slot = collider.slot_;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= entries_.size() || entries_[slot].collider != &collider)
+        return;
+    grid_.remove(slot);
+    entries_[slot] = Entry{};
+    collider.slot_ = -1;
+    freeSlots_.push_back(slot);
+    --colliderCount_;
+    auto it = watches_.find(&collider.transform());
+    if (it == watches_.end()) return;
+    std::erase(it->second->slots, slot);
+    if (it->second->slots.empty()) {
+        it->second->transform->removePoseWatcher(*it->second);
+        watches_.erase(it);
+    }
+}
+
+void PhysicsWorld::addBody(RigidBody& body) {
+    if (body.slot_ >= 0) return;
+    body.slot_ = static_cast<int>(bodies_.size());
+    bodies_.push_back(&body);
+}
+
+std::size_t PhysicsWorld::bodyCount() const {
+    return static_cast<std::size_t>(std::count_if(bodies_.begin(), bodies_.end(), [](RigidBody* b) { return b; }));
+}
+
+void PhysicsWorld::componentDestroyed(Component& component) {
+    if (auto* t = dynamic_cast<Transform*>(&component)) {
+        // The transform goes with its object; its colliders follow in the same pass.
+        watches_.erase(t);
+    } else if (auto* c = dynamic_cast<Collider*>(&component)) {
+        removeCollider(*c);
+    } else if (auto* b = dynamic_cast<RigidBody*>(&component)) {
+        if (b->slot_ >= 0 && static_cast<std::size_t>(b->slot_) < bodies_.size() && bodies_[b->slot_] == b)
+            bodies_[b->slot_] = nullptr;
+        b->slot_ = -1;
+    }
+}
+
+void PhysicsWorld::markDirty(int slot) {
+    Entry& e = entries_[slot];
+    if (e.dirty || !e.collider) return;
+    e.dirty = true;
+    dirty_.push_back(slot);
+}
+
+void PhysicsWorld::refresh() {
+    for (int slot : dirty_) {
+        Entry& e = entries_[slot];
+        if (!e.collider || !e.dirty) continue;
+        e.dirty = false;
+        e.shape = e.collider->computeShape();
+        e.bounds = e.shape.bounds();
+        e.valid = finite(e.bounds.center) && finite(e.bounds.extents);
+        grid_.set(slot, e.bounds);
+    }
+    dirty_.clear();
+}
+
+std::vector<Collider*> PhysicsWorld::collidersOf(const RigidBody& body) const {
+    std::vector<Collider*> out;
+    for (Collider* c : body.object().getComponentsInChildren<Collider>())
+        if (c->enabled() && c->attachedRigidBody() == &body) out.push_back(c);
+    return out;
+}
+
+// --- Queries ---
+
+bool PhysicsWorld::accepts(const Entry& e, LayerMask mask, QueryTriggers triggers) const {
+    const Collider& c = *e.collider;
+    if (!e.valid || !c.enabled()) return false;
+    const Object& o = c.object();
+    if (!o.activeInHierarchy() || !mask.contains(o.layer())) return false;
+    if (c.isTrigger) {
+        if (triggers == QueryTriggers::Ignore) return false;
+        if (triggers == QueryTriggers::UseGlobal && !queriesHitTriggers_) return false;
+    }
+    return true;
+}
+
+void PhysicsWorld::candidates(const Bounds& box, std::vector<int>& out) {
+    out.clear();
+    // Past about one cell per collider a full scan costs less than walking the cells.
+    if (useBroadphase_ && grid_.query(box, out, std::max<std::size_t>(64, colliderCount_))) return;
+    out.clear();
+    grid_.all(out);
+}
+
+template <typename Test>
+void PhysicsWorld::castCandidates(Vec3 origin, Vec3 direction, float maxDistance, float inflate,
+                                  bool nearestOnly, Test&& test) {
+    std::vector<int>& near = scratch_;
+    near.clear();
+    if (useBroadphase_) {
+        BroadphaseGrid::RayWalk walk = grid_.walk(origin, direction, maxDistance, inflate);
+        const std::size_t budget = std::max<std::size_t>(256, 2 * colliderCount_);
+        const float slack = 1e-3f * grid_.cellSize();
+        float enter = 0.0f;
+        while (grid_.next(walk, near, enter)) {
+            // Whatever is first met in this cell or later lies at least this far along.
+            if (nearestOnly && test.bound() < enter - slack) return;
+            for (int slot : near) test(slot);
+            near.clear();
+            if (walk.lookups > budget) break;
+        }
+        if (walk.lookups <= budget) return;
+        // A long walk through mostly empty cells: a full scan is cheaper. Already tested
+        // colliders are tested again; the tests keep the best or skip repeats.
+    }
+    near.clear();
+    grid_.all(near);
+    for (int slot : near) test(slot);
+}
+
+RaycastHit PhysicsWorld::makeHit(const Entry& e, Vec3 point, Vec3 normal, float distance) const {
+    RaycastHit hit;
+    hit.point = point;
+    hit.normal = normal;
+    hit.distance = distance;
+    hit.collider = e.collider;
+    hit.rigidBody = e.collider->attachedRigidBody();
+    hit.object = hit.rigidBody ? &hit.rigidBody->object() : &e.collider->object();
+    return hit;
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask,
+                                                   QueryTriggers triggers) {
+    std::vector<Collider*> out;
+    overlapSphere(center, radius, out, mask, triggers);
+    return out;
+}
+
+void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask,
+                                 QueryTriggers triggers) {
+    out.clear();
+    if (!(radius >= 0.0f) || !finite(center)) return;
+    refresh();
+    candidates(Bounds{center, Vec3(radius)}, scratch_);
+    auto& found = found_;
+    found.clear();
+    for (int slot : scratch_) {
+        const Entry& e = entries_[slot];
+        if (!e.collider || !accepts(e, mask, triggers) || !e.shape.overlapsSphere(center, radius)) continue;
+        found.emplace_back(e.serial, e.collider);
+    }
+    std::sort(found.begin(), found.end());
+    out.reserve(found.size());
+    for (auto& [serial, c] : found) out.push_back(c);
+}
+
+bool PhysicsWorld::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
+    if (!(radius >= 0.0f) || !finite(center)) return false;
+    refresh();
+    candidates(Bounds{center, Vec3(radius)}, scratch_);
+    for (int slot : scratch_) {
+        const Entry& e = entries_[slot];
+        if (e.collider && accepts(e, mask, triggers) && e.shape.overlapsSphere(center, radius)) return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Keeps the nearest hit; equal distances go to the older collider.
+struct Nearest {
+    float best;
+    std::uint64_t serial = 0;
+    int slot = -1;
+    Vec3 point{0.0f}, normal{0.0f};
+    float bound() const { return best; }
+    void offer(int s, std::uint64_t sr, float t, Vec3 p, Vec3 n) {
+        if (slot >= 0 && (t > best || (t == best && sr >= serial))) return;
+        best = t;
+        serial = sr;
+        slot = s;
+        point = p;
+        normal = n;
+    }
+};
+
+} // namespace
+
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers) {
+    Vec3 d = normalizedOrZero(direction);
+    if (d == kVec3Zero || !finite(origin) || !(maxDistance >= 0.0f)) return false;
+    refresh();
+    struct Test : Nearest {
+        PhysicsWorld* self;
+        Vec3 origin, d;
+        LayerMask mask;
+        QueryTriggers triggers;
+        void operator()(int slot) {
+            const Entry& e = self->entries_[slot];
+            if (!e.collider || !self->accepts(e, mask, triggers)) return;
+            float t;
+            Vec3 n;
+            if (e.shape.raycast(origin, d, best, t, n)) offer(slot, e.serial, t, origin + d * t, n);
+        }
+    } test;
+    test.best = maxDistance;
+    test.self = this;
+    test.origin = origin;
+    test.d = d;
+    test.mask = mask;
+    test.triggers = triggers;
+    castCandidates(origin, d, maxDistance, 0.0f, true, test);
+    if (test.slot < 0) return false;
+    hit = makeHit(entries_[test.slot], test.point, test.normal, test.best);
+    return true;
+}
+
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, QueryTriggers triggers) {
+    Vec3 d = normalizedOrZero(direction);
+    if (d == kVec3Zero || !finite(origin) || !(maxDistance >= 0.0f) || !(radius >= 0.0f)) return false;
+    refresh();
+    struct Test : Nearest {
+        PhysicsWorld* self;
+        Vec3 origin, d;
+        float radius;
+        LayerMask mask;
+        QueryTriggers triggers;
+        void operator()(int slot) {
+            const Entry& e = self->entries_[slot];
+            if (!e.collider || !self->accepts(e, mask, triggers)) return;
+            float t;
+            Vec3 p, n;
+            if (e.shape.sphereCast(origin, radius, d, best, t, p, n)) offer(slot, e.serial, t, p, n);
+        }
+    } test;
+    test.best = maxDistance;
+    test.self = this;
+    test.origin = origin;
+    test.d = d;
+    test.radius = radius;
+    test.mask = mask;
+    test.triggers = triggers;
+    castCandidates(origin, d, maxDistance, radius, true, test);
+    if (test.slot < 0) return false;
+    hit = makeHit(entries_[test.slot], test.point, test.normal, test.best);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
+                                                 QueryTriggers triggers) {
+    Vec3 d = normalizedOrZero(direction);
+    if (d == kVec3Zero || !finite(origin) || !(maxDistance >= 0.0f)) return {};
+    refresh();
+    struct Found {
+        float distance;
+        std::uint64_t serial;
+        int slot;
+        Vec3 normal;
+    };
+    struct Test {
+        PhysicsWorld* self;
+        Vec3 origin, d;
+        float maxDistance;
+        LayerMask mask;
+        QueryTriggers triggers;
+        std::vector<Found> found;
+        float bound() const { return kInfinity; }
+        void operator()(int slot) {
+            const Entry& e = self->entries_[slot];
+            if (!e.collider || !self->accepts(e, mask, triggers)) return;
+            float t;
+            Vec3 n;
+            if (e.shape.raycast(origin, d, maxDistance, t, n)) found.push_back({t, e.serial, slot, n});
+        }
+    } test{this, origin, d, maxDistance, mask, triggers, {}};
+    castCandidates(origin, d, maxDistance, 0.0f, false, test);
+    auto& found = test.found;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.serial < b.serial;
+    });
+    // A full scan after a long walk may have met some twice.
+    found.erase(std::unique(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.slot == b.slot; }),
+                found.end());
+    std::vector<RaycastHit> hits;
+    hits.reserve(found.size());
+    for (const Found& f : found) hits.push_back(makeHit(entries_[f.slot], origin + d * f.distance, f.normal, f.distance));
+    return hits;
+}
+
+// --- Stepping ---
+
+void PhysicsWorld::fixedStep() {
+    float dt = world().clock().fixedDeltaTime();
+    integrate(dt);
+    resolveContacts();
+    findTriggerEntries();
+}
+
+void PhysicsWorld::integrate(float dt) {
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody* b = bodies_[i];
+        if (!b) continue;
+        Vec3 acceleration = b->acceleration_, angularAcceleration = b->angularAcceleration_;
+        b->acceleration_ = kVec3Zero;
+        b->angularAcceleration_ = kVec3Zero;
+        auto pendingPosition = std::exchange(b->pendingPosition_, std::nullopt);
+        auto pendingRotation = std::exchange(b->pendingRotation_, std::nullopt);
+        if (!b->object().activeInHierarchy()) continue;
+        Transform& t = b->transform();
+        if (!b->isKinematic) {
+            if (b->useGravity) acceleration += gravity_;
+            b->velocity += acceleration * dt;
+            b->velocity *= 1.0f / (1.0f + std::max(0.0f, b->drag) * dt);
+            b->angularVelocity += angularAcceleration * dt;
+            b->angularVelocity *= 1.0f / (1.0f + std::max(0.0f, b->angularDrag) * dt);
+            for (int axis = 0; axis < 3; ++axis) {
+                if (b->constraints.freezePosition[axis]) b->velocity[axis] = 0.0f;
+                if (b->constraints.freezeRotation[axis]) b->angularVelocity[axis] = 0.0f;
+            }
+        }
+        if (pendingPosition)
+            t.setPosition(*pendingPosition);
+        else if (!b->isKinematic && b->velocity != kVec3Zero)
+            t.setPosition(t.position() + b->velocity * dt);
+        if (pendingRotation) {
+            t.setRotation(*pendingRotation);
+        } else if (!b->isKinematic && b->angularVelocity != kVec3Zero) {
+            float radians = glm::length(b->angularVelocity) * dt;
+            t.setRotation(angleAxis(radians * kRad2Deg, b->angularVelocity) * t.rotation());
+        }
+    }
+}
+
+void PhysicsWorld::resolveContacts() {
+    std::vector<int> near;
+    for (std::size_t i = 0; i < bodies_.size(); ++i) {
+        RigidBody* b = bodies_[i];
+        if (!b || b->isKinematic || !b->object().activeInHierarchy()) continue;
+        std::vector<Collider*> own = collidersOf(*b);
+        std::erase_if(own, [](Collider* c) { return c->isTrigger || c->slot_ < 0; });
+        if (own.empty()) continue;
+        Transform& t = b->transform();
+        for (int pass = 0; pass < kContactPasses; ++pass) {
+            bool moved = false;
+            for (Collider* c : own) {
+                refresh();
+                const int mine = c->slot_;
+                WorldShape shape = entries_[mine].shape;
+                candidates(entries_[mine].bounds, near);
+                std::sort(near.begin(), near.end(),
+                          [this](int x, int y) { return entries_[x].serial < entries_[y].serial; });
+                for (int slot : near) {
+                    if (slot == mine) continue;
+                    const Entry& other = entries_[slot];
+                    if (!other.collider || !other.valid || !entries_[mine].valid) continue;
+                    const Collider& wall = *other.collider;
+                    if (wall.isTrigger || !live(wall) || wall.attachedRigidBody()) continue;
+                    if (!collides(c->object().layer(), wall.object().layer())) continue;
+                    Vec3 normal;
+                    float depth;
+                    if (!shape.penetration(other.shape, normal, depth) || depth <= kContactSlop) continue;
+                    Vec3 push = normal * depth;
+                    for (int axis = 0; axis < 3; ++axis)
+                        if (b->constraints.freezePosition[axis]) push[axis] = 0.0f;
+                    if (push == kVec3Zero) continue;
+                    t.setPosition(t.position() + push);
+                    shape = c->computeShape();
+                    float into = glm::dot(b->velocity, normal);
+                    if (into < 0.0f) b->velocity -= normal * into;
+                    moved = true;
+                }
+            }
+            if (!moved) break;
+        }
+    }
+    refresh();
+}
+
+void PhysicsWorld::findTriggerEntries() {
+    refresh();
+    std::vector<Contact> current;
+    std::vector<int> near;
+    for (std::size_t s = 0; s < entries_.size(); ++s) {
+        const Entry& e = entries_[s];
+        if (!e.collider || !e.valid || !e.collider->isTrigger || !live(*e.collider)) continue;
+        Collider& trigger = *e.collider;
+        RigidBody* triggerBody = trigger.attachedRigidBody();
+        candidates(e.bounds, near);
+        for (int slot : near) {
+            if (static_cast<std::size_t>(slot) == s) continue;
+            const Entry& f = entries_[slot];
+            if (!f.collider || !f.valid || !live(*f.collider)) continue;
+            Collider& other = *f.collider;
+            // A pair of triggers is looked at once, from its older side.
+            if (other.isTrigger && f.serial < e.serial) continue;
+            RigidBody* otherBody = other.attachedRigidBody();
+            if ((!triggerBody && !otherBody) || triggerBody == otherBody) continue;
+            if (!collides(trigger.object().layer(), other.object().layer())) continue;
+            if (!e.shape.overlaps(f.shape)) continue;
+            bool triggerLow = e.serial < f.serial;
+            Collider& low = triggerLow ? trigger : other;
+            Collider& high = triggerLow ? other : trigger;
+            Pair key{std::min(e.serial, f.serial), low.activations_, std::max(e.serial, f.serial),
+                     high.activations_};
+            current.push_back({key, Ref<Collider>(low), Ref<Collider>(high)});
+        }
+    }
+    std::sort(current.begin(), current.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
+    std::vector<Pair> now;
+    now.reserve(current.size());
+    std::vector<const Contact*> entered;
+    for (const Contact& c : current) {
+        now.push_back(c.key);
+        if (!std::binary_search(touching_.begin(), touching_.end(), c.key)) entered.push_back(&c);
+    }
+    touching_ = std::move(now);
+    for (const Contact* c : entered) deliver(*c);
+}
+
+void PhysicsWorld::deliver(const Contact& contact) {
+    auto bothLive = [&] {
+        Collider* a = contact.low.get();
+        Collider* b = contact.high.get();
+        return a && b && live(*a) && live(*b);
+    };
+    auto tell = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
+        if (!bothLive()) return;
+        Collider& self = *selfRef.get();
+        std::vector<Ref<Object>> targets{Ref<Object>(self.object())};
+        if (RigidBody* body = self.attachedRigidBody(); body && &body->object() != &self.object())
+            targets.emplace_back(body->object());
+        for (const Ref<Object>& target : targets) {
+            Object* o = target.get();
+            if (!o) continue;
+            std::vector<Ref<Behaviour>> behaviours;
+            for (Behaviour* b : o->getComponents<Behaviour>()) behaviours.emplace_back(b);
+            for (const Ref<Behaviour>& ref : behaviours) {
+                if (!bothLive()) return;
+                if (Behaviour* b = ref.get()) b->onTriggerEnter(*otherRef.get());
+            }
+        }
+    };
+    tell(contact.low, contact.high);
+    tell(contact.high, contact.low);
+}
+
+void PhysicsWorld::frameEnd() {
+    refresh();
+    grid_.tighten();
+    if (std::find(bodies_.begin(), bodies_.end(), nullptr) != bodies_.end()) {
+        std::erase(bodies_, nullptr);
+        for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->slot_ = static_cast<int>(i);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,151 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/LayerMask.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Subsystem.h"
+#include "engine/math/Math.h"
+#include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/QueryTriggers.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/WorldShape.h"
+
+namespace engine {
+
+class Collider;
+class RigidBody;
+class Transform;
+
+// The world's physics: every collider and rigid body of live objects, the queries over them,
+// and at each physics step the integration of bodies, their push-out from static colliders and
+// the trigger entries. Get it with world.subsystem<PhysicsWorld>() (game code: the Physics
+// facade).
+//
+// Queries see the poses as they are at the moment of the query: the grid is refreshed from the
+// colliders whose pose or shape changed since the last query. Colliders switched off, or on
+// inactive objects, are never found; the object's layer must be in the query's mask. Lists come
+// in collider creation order; ray hits in order of distance. A ray (or cast sphere) that starts
+// inside a volume does not hit that volume.
+//
+// Trigger entries: after each physics step, every pair of live colliders that overlap, of which
+// at least one is a trigger, at least one has a rigid body (dynamic or kinematic, also on a
+// parent), and whose layers collide, and that did not overlap at the previous step, is
+// reported once: each side's object (and the body's object, when the collider sits on a child
+// of it) has onTriggerEnter(other collider) called on every behaviour, enabled or not. Switching
+// a collider on, or activating its object, starts new contacts. A collider switched off, or an
+// object deactivated or destroyed, during those calls gets no further calls in that step.
+class PhysicsWorld final : public Subsystem {
+public:
+    explicit PhysicsWorld(World& world);
+    ~PhysicsWorld() override;
+
+    // Settings.
+    Vec3 gravity() const { return gravity_; }
+    void setGravity(Vec3 gravity) { gravity_ = gravity; }
+    // What QueryTriggers::UseGlobal means; starts true.
+    bool queriesHitTriggers() const { return queriesHitTriggers_; }
+    void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
+    // The layer-pair matrix for trigger entries and solid contacts (queries use their masks).
+    void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
+    bool layerCollisionIgnored(int layerA, int layerB) const;
+    // Grid cell edge; about one to two times the common collider's diameter works best.
+    float cellSize() const { return grid_.cellSize(); }
+    void setCellSize(float size);
+    // Off: every query tests every collider. The grid is measured against this.
+    bool usesBroadphase() const { return useBroadphase_; }
+    void setUseBroadphase(bool use) { useBroadphase_ = use; }
+
+    // Queries.
+    std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::all(),
+                                         QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The same into a caller's list (cleared first), for hot paths.
+    void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask = LayerMask::all(),
+                       QueryTriggers triggers = QueryTriggers::UseGlobal);
+    bool checkSphere(Vec3 center, float radius, LayerMask mask = LayerMask::all(),
+                     QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The nearest hit; a zero direction hits nothing.
+    bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                 LayerMask mask = LayerMask::all(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // Every collider the ray meets, once each, nearest first.
+    std::vector<RaycastHit> raycastAll(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
+                                       LayerMask mask = LayerMask::all(),
+                                       QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The first collider a sphere of `radius` meets moving from origin along direction.
+    bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
+                    LayerMask mask = LayerMask::all(), QueryTriggers triggers = QueryTriggers::UseGlobal);
+
+    // Live colliders that move with the body (on its object or below it, nearest body first).
+    std::vector<Collider*> collidersOf(const RigidBody& body) const;
+    std::size_t colliderCount() const { return colliderCount_; }
+    std::size_t bodyCount() const;
+
+    // Called by the components.
+    void addCollider(Collider& collider);
+    void colliderChanged(Collider& collider);
+    void addBody(RigidBody& body);
+
+    // Frame hooks.
+    void fixedStep() override;
+    void frameEnd() override;
+    void componentDestroyed(Component& component) override;
+
+private:
+    struct Entry {
+        Collider* collider = nullptr;
+        std::uint64_t serial = 0;
+        WorldShape shape;
+        Bounds bounds;
+        bool valid = false;  // a finite shape; a broken pose takes part in nothing
+        bool dirty = false;
+    };
+    struct Watch;
+    struct Pair {
+        std::uint64_t lowSerial, lowActivation, highSerial, highActivation;
+        friend auto operator<=>(const Pair&, const Pair&) = default;
+    };
+    struct Contact {
+        Pair key;
+        Ref<Collider> low, high;
+    };
+
+    void markDirty(int slot);
+    void refresh();
+    void removeCollider(Collider& collider);
+    bool accepts(const Entry& e, LayerMask mask, QueryTriggers triggers) const;
+    bool collides(int layerA, int layerB) const;
+    // Candidate slots near a box: from the grid, or every collider when that is cheaper.
+    void candidates(const Bounds& box, std::vector<int>& out);
+    template <typename Test>
+    void castCandidates(Vec3 origin, Vec3 direction, float maxDistance, float inflate, bool nearestOnly,
+                        Test&& test);
+    RaycastHit makeHit(const Entry& e, Vec3 point, Vec3 normal, float distance) const;
+
+    void integrate(float dt);
+    void resolveContacts();
+    void findTriggerEntries();
+    void deliver(const Contact& contact);
+
+    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    bool queriesHitTriggers_ = true;
+    bool useBroadphase_ = true;
+    std::array<std::uint32_t, 32> layerMatrix_;
+
+    std::vector<Entry> entries_;
+    std::vector<int> freeSlots_;
+    std::vector<int> dirty_;
+    std::size_t colliderCount_ = 0;
+    std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches_;
+    BroadphaseGrid grid_;
+
+    std::vector<RigidBody*> bodies_;  // registration order; null once destroyed
+    std::vector<Pair> touching_;      // sorted, from the last step
+    std::vector<int> scratch_;
+    std::vector<std::pair<std::uint64_t, Collider*>> found_;
+};
+
+} // namespace engine

@@ -1,0 +1,67 @@
+#include "engine/services/LocalAdvertising.h"
+
+#include "engine/core/ProcessReset.h"
+#include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/SaveFile.h"
+#include "engine/services/MainThreadQueue.h"
+#include "engine/services/ServicesSystem.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<Advertising>& installed() {
+    static std::unique_ptr<Advertising> service;
+    return service;
+}
+
+void deliver(std::function<void()> work, int frames) {
+    if (World* w = World::currentOrNull()) w->subsystem<ServicesSystem>();
+    MainThreadQueue::post(std::move(work), frames);
+}
+
+SaveFile consentFile() { return SaveFile(DataFolder::path(), "AdConsent"); }
+} // namespace
+
+ENGINE_PROCESS_RESET([] { installed().reset(); });
+
+Advertising& Advertising::current() {
+    if (!installed()) installed() = std::make_unique<LocalAdvertising>();
+    return *installed();
+}
+
+void Advertising::install(std::unique_ptr<Advertising> service) { installed() = std::move(service); }
+
+std::optional<bool> LocalAdvertising::readConsent() const {
+    SaveFile file = consentFile();
+    if (!file.exists()) return std::nullopt;
+    std::optional<Json> value = file.loadValue("consent");
+    if (!value || !value->is_boolean()) return std::nullopt;
+    return value->get<bool>();
+}
+
+bool LocalAdvertising::consentStored() const { return readConsent().has_value(); }
+bool LocalAdvertising::consent() const { return readConsent().value_or(false); }
+
+void LocalAdvertising::storeConsent(bool consent) {
+    if (DataFolder::ensure()) consentFile().saveValue("consent", consent);
+}
+
+void LocalAdvertising::showInterstitial(std::function<void(std::string)> handler) {
+    ++interstitialsShown;
+    if (handler) deliver([handler, name = network] { handler(name); }, latencyFrames);
+}
+
+void LocalAdvertising::showRewarded(std::function<void(bool, std::string)> handler) {
+    ++rewardedShown;
+    bool completed = rewardedCompletes;
+    if (handler) deliver([handler, completed, name = network] { handler(completed, name); }, latencyFrames);
+}
+
+void LocalAdvertising::showBanner(BannerPosition position) {
+    bannerCalls.push_back(position == BannerPosition::Top ? "show Top" : "show Bottom");
+}
+
+void LocalAdvertising::hideBanner() { bannerCalls.push_back("hide"); }
+
+} // namespace engine

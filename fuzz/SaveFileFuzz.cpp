@@ -1,0 +1,65 @@
+// Feeds arbitrary bytes to the save-file reader as SaveData.json. Loading must give a
+// record or nothing, never throw or crash; a file that does not parse must be kept aside,
+// and a save afterwards must give a file that loads.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/io/SaveFile.h"
+#include "engine/io/log/Log.h"
+#include "fuzz/FuzzTypes.h"
+
+namespace {
+class Silent final : public engine::LogSink {
+public:
+    void write(const engine::LogLine&) override {}
+};
+
+// In memory where the machine has it: every input writes and syncs the file.
+const std::filesystem::path& folder() {
+    static const std::filesystem::path path = [] {
+        std::error_code ec;
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
+        return base / ("korvath-fuzz-save-" + std::to_string(::getpid()));
+    }();
+    return path;
+}
+
+struct RemoveAtExit {
+    std::filesystem::path path;
+    ~RemoveAtExit() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool ready = [] {
+        engine::Log::addSink(std::make_shared<Silent>());
+        return true;
+    }();
+    static RemoveAtExit cleanup{folder()};
+    (void)ready;
+
+    std::filesystem::remove_all(folder());
+    std::filesystem::create_directories(folder());
+    {
+        std::ofstream out(folder() / "SaveData.json", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    engine::SaveFile file(folder());
+    auto record = file.load<fuzz::FuzzRecord>("mySetting");
+    (void)file.loadValue("other");
+    if (!file.save("mySetting", record.value_or(fuzz::FuzzRecord{}))) std::abort();
+    if (!file.load<fuzz::FuzzRecord>("mySetting")) std::abort();
+    return 0;
+}

@@ -1,0 +1,116 @@
+// World-space shape tests on their own: contact normals and depths, ray entries, sweeps.
+#include <cmath>
+
+#include "engine/physics/WorldShape.h"
+#include "engine/math/Math.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+using engine::Vec3;
+using engine::WorldShape;
+
+void expectNear(Vec3 a, Vec3 b, float tolerance = 1e-4f) {
+    EXPECT_NEAR(glm::length(a - b), 0.0f, tolerance) << a.x << "," << a.y << "," << a.z;
+}
+
+TEST(PhysicsShape, PenetrationNormalsPointFromTheOtherShapeAndSeparate) {
+    const WorldShape unitBox = WorldShape::box({0, 0, 0}, engine::kQuatIdentity, {1, 1, 1});
+    struct Case {
+        const char* label;
+        WorldShape a, b;
+        bool touching;
+        Vec3 normal;
+        float depth;
+    };
+    const Case cases[] = {
+        {"spheres apart", WorldShape::sphere({0, 0, 0}, 1), WorldShape::sphere({3, 0, 0}, 1), false, {}, 0},
+        {"spheres touching", WorldShape::sphere({0, 0, 0}, 1), WorldShape::sphere({2, 0, 0}, 1), true, {-1, 0, 0}, 0},
+        {"spheres overlapping", WorldShape::sphere({0, 0, 0}, 1), WorldShape::sphere({1.5f, 0, 0}, 1), true,
+         {-1, 0, 0}, 0.5f},
+        {"sphere on a box face", WorldShape::sphere({0, 1.4f, 0}, 0.5f), unitBox, true, {0, 1, 0}, 0.1f},
+        {"sphere centre inside a box", WorldShape::sphere({0.9f, 0, 0}, 0.5f), unitBox, true, {1, 0, 0}, 0.6f},
+        {"sphere off a box corner", WorldShape::sphere({1.2f, 1.2f, 0}, 0.5f), unitBox, true,
+         glm::normalize(Vec3(1, 1, 0)), 0.5f - std::sqrt(0.08f)},
+        {"box against sphere (flipped)", unitBox, WorldShape::sphere({0, 1.4f, 0}, 0.5f), true, {0, -1, 0}, 0.1f},
+        {"capsule lying on a box", WorldShape::capsule({-1, 1.3f, 0}, {1, 1.3f, 0}, 0.5f), unitBox, true, {0, 1, 0},
+         0.2f},
+        {"capsule through a box", WorldShape::capsule({-3, 0.5f, 0}, {3, 0.5f, 0}, 0.2f), unitBox, true, {0, 1, 0},
+         0.7f},
+        {"crossed capsules", WorldShape::capsule({-1, 0, 0}, {1, 0, 0}, 0.5f),
+         WorldShape::capsule({0, 0.8f, -1}, {0, 0.8f, 1}, 0.5f), true, {0, -1, 0}, 0.2f},
+        {"boxes stacked", WorldShape::box({0, 1.9f, 0}, engine::kQuatIdentity, {1, 1, 1}), unitBox, true, {0, 1, 0},
+         0.1f},
+        {"boxes apart", WorldShape::box({0, 2.1f, 0}, engine::kQuatIdentity, {1, 1, 1}), unitBox, false, {}, 0},
+        {"turned box clear of the corner", WorldShape::box({2.5f, 0, 0}, engine::euler(0, 45, 0), {1, 1, 1}),
+         unitBox, false, {}, 0},
+        {"turned box on the corner", WorldShape::box({2.3f, 0, 0}, engine::euler(0, 45, 0), {1, 1, 1}), unitBox, true,
+         {1, 0, 0}, 1.0f + std::sqrt(2.0f) - 2.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Vec3 n;
+        float depth = -1;
+        ASSERT_EQ(c.a.penetration(c.b, n, depth), c.touching);
+        EXPECT_EQ(c.a.overlaps(c.b), c.touching);
+        if (!c.touching) continue;
+        expectNear(n, c.normal, 1e-3f);
+        EXPECT_NEAR(depth, c.depth, 1e-3f);
+    }
+}
+
+TEST(PhysicsShape, RaysEnterFromOutsideOnly) {
+    const WorldShape shapes[] = {
+        WorldShape::sphere({0, 0, 5}, 1),
+        WorldShape::box({0, 0, 5}, engine::euler(0, 90, 0), {1, 1, 1}),
+        WorldShape::capsule({0, -2, 5}, {0, 2, 5}, 1),
+    };
+    for (const WorldShape& s : shapes) {
+        SCOPED_TRACE(static_cast<int>(s.kind));
+        float t;
+        Vec3 n;
+        ASSERT_TRUE(s.raycast({0, 0, 0}, {0, 0, 1}, 100, t, n));
+        EXPECT_NEAR(t, 4.0f, 1e-4f);
+        expectNear(n, {0, 0, -1});
+        EXPECT_FALSE(s.raycast({0, 0, 0}, {0, 0, 1}, 3.9f, t, n));
+        EXPECT_FALSE(s.raycast({0, 0, 5}, {0, 0, 1}, 100, t, n));   // from inside
+        EXPECT_FALSE(s.raycast({0, 0, 0}, {0, 0, -1}, 100, t, n));  // behind
+        EXPECT_FALSE(s.raycast({0, 3.5f, 0}, {0, 0, 1}, 100, t, n));  // above
+    }
+    // Into a capsule's rounded end along its axis.
+    WorldShape cap = WorldShape::capsule({0, 0, 5}, {0, 0, 9}, 1);
+    float t;
+    Vec3 n;
+    ASSERT_TRUE(cap.raycast({0, 0, 0}, {0, 0, 1}, 100, t, n));
+    EXPECT_NEAR(t, 4.0f, 1e-4f);
+}
+
+TEST(PhysicsShape, SweptSphereAgainstABoxCorner) {
+    WorldShape box = WorldShape::box({0, 0, 0}, engine::kQuatIdentity, {1, 1, 1});
+    Vec3 d = glm::normalize(Vec3(-1, -1, -1));
+    Vec3 origin = Vec3(5, 5, 5);
+    float t;
+    Vec3 p, n;
+    ASSERT_TRUE(box.sphereCast(origin, 0.5f, d, 100, t, p, n));
+    EXPECT_NEAR(t, std::sqrt(3.0f) * 4.0f - 0.5f, 1e-3f);
+    expectNear(p, {1, 1, 1}, 1e-3f);
+    expectNear(n, -d, 1e-3f);
+    // Already touching at the start: not a hit.
+    EXPECT_FALSE(box.sphereCast({1.3f, 0, 0}, 0.5f, {1, 0, 0}, 100, t, p, n));
+}
+
+TEST(PhysicsShape, BoundsAndClosestPoints) {
+    WorldShape turned = WorldShape::box({1, 0, 0}, engine::euler(0, 45, 0), {1, 1, 1});
+    engine::Bounds b = turned.bounds();
+    expectNear(b.center, {1, 0, 0});
+    expectNear(b.extents, {std::sqrt(2.0f), 1, std::sqrt(2.0f)});
+    WorldShape cap = WorldShape::capsule({0, -1, 0}, {0, 1, 0}, 0.5f);
+    expectNear(cap.bounds().extents, {0.5f, 1.5f, 0.5f});
+    expectNear(cap.closestPoint({0, 5, 0}), {0, 1.5f, 0});
+    expectNear(cap.closestPoint({0.2f, 0, 0}), {0.2f, 0, 0});
+    expectNear(WorldShape::sphere({0, 0, 0}, 2).closestPoint({0, 0, 10}), {0, 0, 2});
+    EXPECT_TRUE(WorldShape::sphere({0, 0, 0}, 2).overlapsSphere({0, 0, 3}, 1.0f));
+    EXPECT_FALSE(WorldShape::sphere({0, 0, 0}, 2).overlapsSphere({0, 0, 3.01f}, 1.0f));
+}
+
+} // namespace
