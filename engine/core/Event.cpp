@@ -80,7 +80,7 @@ void Codec<Event>::read(const Json& v, Event& out, ReadContext& ctx) {
     Event result;
     result.bindings_.resize(v.size());
     for (std::size_t i = 0; i < v.size(); ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, codec::indexSegment(i));
         const Json& entry = v[i];
         if (!entry.is_object()) ctx.fail("expected {\"target\", \"method\", \"arg\"}");
         for (auto it = entry.begin(); it != entry.end(); ++it)

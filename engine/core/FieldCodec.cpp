@@ -18,6 +18,13 @@ std::string kindOf(const Json& value) {
     }
 }
 
+std::string indexSegment(std::size_t i) {
+    std::string out(1, '[');
+    out += std::to_string(i);
+    out += ']';
+    return out;
+}
+
 float readFloat(const Json& value, ReadContext& ctx) {
     if (value.is_number()) return value.get<float>();
     if (value.is_string()) {
@@ -60,7 +67,7 @@ void Codec<LayerMask>::read(const Json& v, LayerMask& out, ReadContext& ctx) {
     if (!v.is_array()) ctx.fail("expected an array of layer numbers, got " + codec::kindOf(v));
     LayerMask mask;
     for (std::size_t i = 0; i < v.size(); ++i) {
-        PathScope scope(ctx, "[" + std::to_string(i) + "]");
+        PathScope scope(ctx, codec::indexSegment(i));
         if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 31)
             ctx.fail("expected a layer number from 0 to 31");
         mask.bits |= LayerMask::bit(v[i].get<int>());

@@ -26,6 +26,9 @@ class Asset;
 
 namespace codec {
 std::string kindOf(const Json& value);
+// "[i]", the path segment of a list element (built without operator+ on temporaries,
+// which g++ 12 misreports under -O2 as an overlapping copy).
+std::string indexSegment(std::size_t i);
 float readFloat(const Json& value, ReadContext& ctx);
 // Splits "@id" / "@id:Type"; false if the text is not a reference.
 bool parseReference(const std::string& text, std::string& id, std::string& componentType);
@@ -103,7 +106,7 @@ struct Codec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, g
             ctx.fail("expected an array of " + std::to_string(N) + " numbers, got " + codec::kindOf(v));
         V result(1.0f);
         for (std::size_t i = 0; i < v.size(); ++i) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            PathScope scope(ctx, codec::indexSegment(i));
             result[static_cast<glm::length_t>(i)] = codec::readFloat(v[i], ctx);
         }
         out = result;
@@ -170,7 +173,7 @@ struct Codec<std::vector<T>> {
         if (!v.is_array()) ctx.fail("expected an array, got " + codec::kindOf(v));
         std::vector<T> result(v.size());
         for (std::size_t i = 0; i < v.size(); ++i) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            PathScope scope(ctx, codec::indexSegment(i));
             Codec<T>::read(v[i], result[i], ctx);
         }
         // References resolve later into the elements, so the storage must not move again.
@@ -193,7 +196,7 @@ struct Codec<std::array<T, N>> {
         if (!v.is_array() || v.size() != N)
             ctx.fail("expected an array of " + std::to_string(N) + " values, got " + codec::kindOf(v));
         for (std::size_t i = 0; i < N; ++i) {
-            PathScope scope(ctx, "[" + std::to_string(i) + "]");
+            PathScope scope(ctx, codec::indexSegment(i));
             Codec<T>::read(v[i], out[i], ctx);
         }
     }

@@ -74,7 +74,7 @@ Vec3 readVector(const Json& v, std::size_t size, const std::string& what) {
         throw EntryFault(what + " must be an array of " + std::to_string(size) + " numbers");
     Vec3 out(0.0f);
     for (std::size_t i = 0; i < size; ++i)
-        out[static_cast<int>(i)] = static_cast<float>(readNumber(v[i], what + "[" + std::to_string(i) + "]"));
+        out[static_cast<int>(i)] = static_cast<float>(readNumber(v[i], what + engine::codec::indexSegment(i)));
     return out;
 }
 
