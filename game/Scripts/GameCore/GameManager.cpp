@@ -1,0 +1,240 @@
+#include "game/Scripts/GameCore/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Object.h"
+#include "engine/core/ProcessReset.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeOf.h"
+#include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/SaveFile.h"
+#include "engine/io/log/Log.h"
+#include "engine/io/log/TextFormat.h"
+#include "engine/render/Screen.h"
+
+ENGINE_COMPONENT(GameManager);
+
+engine::Ref<GameManager> GameManager::gm;
+engine::Notification<Setting&> GameManager::OnSettingChange;
+
+namespace {
+
+constexpr const char* kSettingKey = "mySetting";
+
+// Stands in for the live record while no keeper exists, so readers never hold nothing.
+std::shared_ptr<Setting>& FallbackSetting() {
+    static std::shared_ptr<Setting> fallback = std::make_shared<Setting>();
+    return fallback;
+}
+
+bool missingKeeperReported = false;
+
+// The settings file can be edited by hand: values that would break the volumes or the
+// movement are put back in range.
+bool Sanitise(Setting& s) {
+    const Setting defaults;
+    bool changed = false;
+    auto finite = [&](float& v, float fallback) {
+        if (!std::isfinite(v)) v = fallback, changed = true;
+    };
+    auto clamp = [&](float& v, float lo, float hi) {
+        float c = std::clamp(v, lo, hi);
+        if (c != v) v = c, changed = true;
+    };
+    finite(s.sensitivity, defaults.sensitivity);
+    finite(s.sfx, defaults.sfx);
+    finite(s.music, defaults.music);
+    for (int i = 0; i < 3; ++i) finite(s.calibratedAcc[i], 0.0f);
+    clamp(s.sfx, 0.0f, 1.0f);
+    clamp(s.music, 0.0f, 1.0f);
+    if (s.sensitivity < 0.0f) s.sensitivity = 0.0f, changed = true;
+    if (s.highscore < 0) s.highscore = 0, changed = true;
+    return changed;
+}
+
+} // namespace
+
+ENGINE_PROCESS_RESET([] {
+    GameManager::gm.reset();
+    GameManager::OnSettingChange.clear();
+    FallbackSetting() = std::make_shared<Setting>();
+    missingKeeperReported = false;
+});
+
+void GameManager::describe(engine::Schema<GameManager>& s) {
+    s.field("mainCamera", &GameManager::mainCamera).field("constants", &GameManager::constants);
+}
+
+void GameManager::onCreate() {
+    GameManager* earlier = gm.get();
+    gm.reset(this);
+    missingKeeperReported = false;
+    sceneBound = CalculateSceneBound();
+    setting = std::make_shared<Setting>();
+    engine::Log::log(engine::DataFolder::path().string());
+    if (earlier && earlier != this && earlier->setting) {
+        // A keeper made while another still lives (the game scene loaded again) takes
+        // over the live record: the file holds only what the last quit saved.
+        setting = earlier->setting;
+    } else {
+        engine::SaveFile file;
+        if (file.exists()) {
+            // An unreadable file or record leaves the defaults (the save file warns).
+            if (std::optional<Setting> loaded = file.load<Setting>(kSettingKey)) {
+                if (Sanitise(*loaded))
+                    engine::Log::warning("Setting in " + file.filePath().string() +
+                                         " held values out of range; they were corrected.");
+                setting = std::make_shared<Setting>(*loaded);
+            }
+        }
+    }
+    engine::Log::log(engine::str("Setting sensitivity: ", setting->sensitivity));
+    engine::Log::log(engine::str("Setting sfx: ", setting->sfx));
+    world().keepAcrossLoads(object());
+}
+
+void GameManager::onApplicationQuit() {
+    engine::Log::log("On Application Quit");
+    // Only the current keeper writes: an earlier one shares its record anyway.
+    if (gm && gm.get() != this) return;
+    if (!setting) return;
+    engine::SaveFile file;
+    if (!file.save(kSettingKey, *setting))
+        engine::Log::error("Setting could not be saved to " + file.filePath().string());
+}
+
+engine::Rect GameManager::CalculateSceneBound() {
+    engine::Camera* camera = mainCamera.get();
+    if (!camera) {
+        engine::Log::error("Set a mainCamera first before CalculateSceneBound!");
+        return engine::Rect{};
+    }
+    engine::Transform& cameraT = camera->transform();
+    cameraT.setPosition(engine::Vec3(0.0f, constants.cameraHigh, 0.0f));
+    const float d = cameraT.position().y - constants.sceneHigh;
+    if (!(d > 0.0f)) {
+        // At or below the plane the view of it is empty or mirrored.
+        engine::Log::error("The mainCamera must be above the play plane (cameraHigh > sceneHigh) to CalculateSceneBound!");
+        return engine::Rect{};
+    }
+    const int w = engine::Screen::width();
+    const int h = engine::Screen::height();
+    const engine::Vec3 topLeft = camera->screenToWorldPoint(engine::Vec3(0.0f, static_cast<float>(h), d));
+    const engine::Vec3 bottomRight = camera->screenToWorldPoint(engine::Vec3(static_cast<float>(w), 0.0f, d));
+    const engine::Vec3 centre =
+        camera->screenToWorldPoint(engine::Vec3(static_cast<float>(w / 2), static_cast<float>(h / 2), d));
+    const float width = bottomRight.x - topLeft.x;
+    const float height = topLeft.z - bottomRight.z;
+    return engine::Rect{centre.x - width / 2.0f, centre.z - height / 2.0f, width, height};
+}
+
+// Class operations.
+
+GameManager* GameManager::Keeper() {
+    GameManager* keeper = gm.get();
+    if (!keeper && !missingKeeperReported) {
+        missingKeeperReported = true;
+        engine::Log::error("No GameManager in the scene: settings and scene values fall back to their defaults.");
+    }
+    return keeper;
+}
+
+Setting& GameManager::LiveSetting() {
+    GameManager* keeper = Keeper();
+    if (keeper && keeper->setting) return *keeper->setting;
+    return *FallbackSetting();
+}
+
+void GameManager::Notify() {
+    OnSettingChange.raise(LiveSetting());
+}
+
+std::shared_ptr<Setting> GameManager::GetSetting() {
+    GameManager* keeper = Keeper();
+    if (keeper && keeper->setting) return keeper->setting;
+    return FallbackSetting();
+}
+
+void GameManager::SetControl(int value) {
+    LiveSetting().control = value;
+    Notify();
+}
+
+void GameManager::SetAutomaticShoot(bool value) {
+    LiveSetting().automaticShoot = value;
+    Notify();
+}
+
+void GameManager::SetHighscore(int value) {
+    LiveSetting().highscore = value;
+    Notify();
+}
+
+void GameManager::SetSensitivity(float value) {
+    LiveSetting().sensitivity = value;
+    Notify();
+}
+
+void GameManager::SetMusic(float value) {
+    LiveSetting().music = value;
+    Notify();
+}
+
+void GameManager::SetSfx(float value) {
+    LiveSetting().sfx = value;
+    Notify();
+}
+
+void GameManager::SetCalibratedAcc(engine::Vec3 value) {
+    LiveSetting().calibratedAcc = value;
+    Notify();
+}
+
+float GameManager::GetSceneHigh() {
+    GameManager* keeper = Keeper();
+    return keeper ? keeper->constants.sceneHigh : 0.0f;
+}
+
+engine::Rect GameManager::GetSceneBound() {
+    GameManager* keeper = Keeper();
+    return keeper ? keeper->sceneBound : engine::Rect{};
+}
+
+int GameManager::GetPlayerUnitLayer() {
+    GameManager* keeper = Keeper();
+    return keeper ? keeper->constants.playerUnitLayer : 0;
+}
+
+int GameManager::GetEnemyUnitsLayer() {
+    GameManager* keeper = Keeper();
+    return keeper ? keeper->constants.enemyUnitLayer : 0;
+}
+
+int GameManager::GetShootObjectLayer() {
+    GameManager* keeper = Keeper();
+    return keeper ? keeper->constants.shootObjectLayer : 0;
+}
+
+int GameManager::GetPickerLayer() {
+    GameManager* keeper = Keeper();
+    return keeper ? keeper->constants.pickerLayer : 0;
+}
+
+engine::Vec3 GameManager::ScreenPosToScenePos(engine::Vec2 screenPos) {
+    GameManager* keeper = Keeper();
+    if (!keeper) return engine::Vec3(0.0f);
+    const float sceneHigh = keeper->constants.sceneHigh;
+    engine::Camera* camera = keeper->mainCamera.get();
+    if (!camera) {
+        engine::Log::error("Set a mainCamera first before ScreenPosToScenePos!");
+        return engine::Vec3(0.0f, sceneHigh, 0.0f);
+    }
+    const float depth = camera->transform().position().y - sceneHigh;
+    return camera->screenToWorldPoint(engine::Vec3(screenPos.x, screenPos.y, depth));
+}
+
+engine::Vec3 GameManager::ScreenPosToScenePos(engine::Vec3 screenPos) {
+    return ScreenPosToScenePos(engine::Vec2(screenPos.x, screenPos.y));
+}

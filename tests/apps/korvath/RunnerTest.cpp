@@ -1,0 +1,321 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "apps/korvath/Runner.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/ProcessReset.h"
+#include "engine/core/TypeOf.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/io/SaveFile.h"
+#include "engine/io/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/render/Screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+using ::testing::HasSubstr;
+
+// Reports what the run gave it: scripted keys, the seed, the flags, the screen.
+class RunnerProbe : public engine::Behaviour {
+public:
+    int spaces = 0;
+    int updates = 0;
+    float randomValue = -1.0f;
+    bool editor = false;
+    int screenWidth = 0;
+    static void describe(engine::Schema<RunnerProbe>& s) {
+        s.field("spaces", &RunnerProbe::spaces)
+            .field("updates", &RunnerProbe::updates)
+            .field("randomValue", &RunnerProbe::randomValue)
+            .field("editor", &RunnerProbe::editor)
+            .field("screenWidth", &RunnerProbe::screenWidth);
+    }
+
+protected:
+    void onStart() override {
+        engine::Log::warning("probe started");
+        engine::Log::log("plain line");
+        randomValue = engine::Random::global().value();
+        editor = engine::World::isEditor();
+        screenWidth = engine::Screen::width();
+    }
+    void onUpdate() override {
+        ++updates;
+        if (engine::Input::getKeyDown(engine::KeyCode::Space)) ++spaces;
+    }
+    // The quit step: stores how far it got, so tests see that quitting ran it.
+    void onApplicationQuit() override { engine::SaveFile().saveValue("probe", updates); }
+};
+ENGINE_COMPONENT(RunnerProbe);
+
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        path_ = fs::temp_directory_path() / ("korvath-runner-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        fs::path p = path_ / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::vector<std::string> readLines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+constexpr const char* kProbeScene = R"({"scene": "probe", "objects": [
+    {"id": "p", "name": "Probe", "components": [{"type": "RunnerProbe"}]}]})";
+
+class Runner : public ::testing::Test {
+protected:
+    Runner() {
+        engine::Log::clearSinks();
+        engine::ProcessReset::runAll();
+        scene = dir.write("probe.json", kProbeScene);
+    }
+    ~Runner() override {
+        engine::ProcessReset::runAll();
+        engine::Log::clearSinks();
+    }
+    int run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        korvath::Runner runner(out, err);
+        return runner.run(args);
+    }
+    // Runs with a data folder of the test; returns the last dump line.
+    Json runAndDump(std::vector<std::string> args, int expectedStatus = 0) {
+        std::string dump = dir / "dump.jsonl";
+        args.insert(args.end(), {"--dump", dump, "--data-dir", dir / "data"});
+        EXPECT_EQ(run(args), expectedStatus) << err.str();
+        auto lines = readLines(dump);
+        if (lines.empty()) return Json();
+        return Json::parse(lines.back());
+    }
+    static const Json* component(const Json& dump, const std::string& objectName, const std::string& type) {
+        for (const auto& o : dump["objects"])
+            if (o["name"] == objectName)
+                for (const auto& c : o["components"])
+                    if (c["type"] == type) return &c;
+        return nullptr;
+    }
+
+    TempDir dir;
+    std::string scene;
+    std::ostringstream out, err;
+};
+
+TEST_F(Runner, HelpListsEveryOption) {
+    EXPECT_EQ(run({"--help"}), 0);
+    for (const char* option : {"SCENE", "--frames", "--seconds", "--seed", "--input", "--log", "--dump", "--dump-at",
+                               "--data-dir", "--window", "--fps", "--screen"})
+        EXPECT_THAT(out.str(), HasSubstr(option));
+}
+
+struct BadArguments {
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const BadArguments& c, std::ostream* os) {
+    for (const auto& a : c.args) *os << a << ' ';
+}
+
+class RunnerArguments : public Runner, public ::testing::WithParamInterface<BadArguments> {};
+
+TEST_P(RunnerArguments, AreRefusedWithStatusTwo) {
+    std::vector<std::string> args = GetParam().args;
+    std::string blocked = dir.write("plain-file", "not a folder");
+    bool limited = false;
+    for (auto& a : args) {
+        if (a == "SCENE") a = scene;
+        if (a.starts_with("BLOCKED")) a = blocked + a.substr(7);
+        limited = limited || a == "--frames" || a == "--seconds";
+    }
+    // Should a case be wrongly accepted, it still ends.
+    if (!limited) args.insert(args.end(), {"--frames", "1", "--data-dir", dir / "data"});
+    EXPECT_EQ(run(args), 2);
+    EXPECT_THAT(err.str(), HasSubstr(GetParam().message));
+    EXPECT_EQ(out.str(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerArguments,
+    ::testing::Values(BadArguments{{"SCENE", "--frames", "ten"}, "--frames"},
+                      BadArguments{{"SCENE", "--frames", "-1"}, "--frames"},
+                      BadArguments{{"SCENE", "--frames", "1", "--seconds", "1"}, "excludes"},
+                      BadArguments{{"SCENE", "--fps", "0"}, "--fps"},
+                      BadArguments{{"SCENE", "--bogus"}, "--bogus"},
+                      BadArguments{{"SCENE", "--dump-at", "-2"}, "--dump-at"},
+                      BadArguments{{"SCENE", "--screen", "wide"}, "--screen"},
+                      BadArguments{{"SCENE", "--screen", "0x100"}, "--screen"},
+                      BadArguments{{"SCENE", "--window"}, "korvath: no window backend in this build"},
+                      BadArguments{{"SCENE", "--input", "/no/such/input.json"}, "--input"},
+                      BadArguments{{"SCENE", "--log", "BLOCKED/log.txt"}, "--log"},
+                      BadArguments{{"SCENE", "--dump", "BLOCKED/dump.jsonl"}, "--dump"},
+                      BadArguments{{"/no/such/scene.json"}, "neither in the scene list nor a scene file"}));
+
+TEST_F(Runner, ASceneThatDoesNotLoadEndsWithStatusTwoAndItsMessage) {
+    std::string broken = dir.write("broken.json", R"({"objects": [{"id": "x", "components": [{"type": "RunnerProbe", "spaces": "many"}]}]})");
+    EXPECT_EQ(run({broken, "--frames", "3"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr(broken + ": object \"x\", component RunnerProbe, field spaces: expected a whole number"));
+}
+
+TEST_F(Runner, ABadInputFileEndsWithStatusTwo) {
+    std::string input = dir.write("input.json", R"([{"t": 1, "key": "NoSuchKey", "down": true}])");
+    EXPECT_EQ(run({scene, "--input", input}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("input.json"));
+}
+
+TEST_F(Runner, AFailingWriteIsStatusOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP();
+    EXPECT_EQ(run({scene, "--frames", "2", "--dump", "/dev/full", "--data-dir", dir / "data"}), 1);
+    EXPECT_THAT(err.str(), HasSubstr("korvath: cannot write the dump"));
+}
+
+TEST_F(Runner, PlaysTheSmokeSceneAndDumpsIt) {
+    Json dump = runAndDump({"content/smoke.json", "--frames", "10"});
+    EXPECT_EQ(dump["frame"], 10);
+    EXPECT_EQ(dump["scene"], "smoke");
+    EXPECT_NEAR(dump["t"].get<double>(), 10.0 / 60.0, 1e-9);
+    std::vector<std::string> names;
+    for (const auto& o : dump["objects"]) names.push_back(o["name"]);
+    EXPECT_THAT(names, ::testing::ElementsAre("Ground", "PlayerShip", "Spare"));
+    const Json& ship = dump["objects"][1];
+    EXPECT_EQ(ship["id"], "playerShip");
+    EXPECT_EQ(ship["children"][0]["name"], "Muzzle");
+    EXPECT_EQ(dump["objects"][2]["active"], false);
+    const Json* source = component(dump, "PlayerShip", "AudioSource");
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ((*source)["clip"], "laserClip");
+}
+
+TEST_F(Runner, DumpsToStandardOutputAsOneLine) {
+    EXPECT_EQ(run({"content/smoke.json", "--frames", "10", "--dump", "-", "--data-dir", dir / "data"}), 0) << err.str();
+    std::string text = out.str();
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    EXPECT_EQ(text.find('\n'), text.size() - 1);
+    EXPECT_EQ(Json::parse(text)["scene"], "smoke");
+}
+
+TEST_F(Runner, DumpsAtEachAskedTimeAndAtTheEnd) {
+    std::string dump = dir / "dump.jsonl";
+    ASSERT_EQ(run({scene, "--seconds", "1", "--fps", "10", "--dump", dump, "--dump-at", "0.5", "--dump-at", "0",
+                   "--data-dir", dir / "data"}),
+              0)
+        << err.str();
+    auto lines = readLines(dump);
+    ASSERT_EQ(lines.size(), 3u);
+    std::vector<int> frames;
+    for (const auto& l : lines) frames.push_back(Json::parse(l)["frame"]);
+    EXPECT_THAT(frames, ::testing::ElementsAre(0, 5, 10));
+    EXPECT_NEAR(Json::parse(lines[1])["t"].get<double>(), 0.5, 1e-9);
+    Json last = Json::parse(lines[2]);
+    const Json* probe = component(last, "Probe", "RunnerProbe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ((*probe)["updates"], 10);
+}
+
+TEST_F(Runner, WritesEveryLogLineToTheLogFile) {
+    std::string logPath = dir / "run.log";
+    ASSERT_EQ(run({scene, "--frames", "2", "--log", logPath, "--data-dir", dir / "data"}), 0) << err.str();
+    auto lines = readLines(logPath);
+    EXPECT_THAT(lines, ::testing::Contains("warning\tprobe started"));
+    EXPECT_THAT(lines, ::testing::Contains("log\tplain line"));
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(Runner, ScriptedInputReachesTheGameAndItsQuitEndsTheRunOrderly) {
+    std::string input = dir.write("input.json", R"([
+        {"t": 0.1, "key": "Space", "down": true},
+        {"t": 0.2, "key": "Space", "down": false},
+        {"t": 0.25, "key": "Space", "down": true},
+        {"t": 0.3, "quit": true}
+    ])");
+    Json dump = runAndDump({scene, "--frames", "1000", "--input", input});
+    EXPECT_EQ(dump["frame"], 18); // real time 0.3 s at 60 frames a second
+    const Json* probe = component(dump, "Probe", "RunnerProbe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ((*probe)["spaces"], 2);
+    // The quit step ran and wrote to the data folder it was given.
+    engine::SaveFile saved(dir.path() / "data");
+    ASSERT_TRUE(saved.exists());
+    EXPECT_EQ(saved.loadValue("probe"), Json((*probe)["updates"]));
+}
+
+TEST_F(Runner, TheEndOfTheFramesIsAQuitToo) {
+    runAndDump({scene, "--frames", "5"});
+    engine::SaveFile saved(dir.path() / "data");
+    EXPECT_EQ(saved.loadValue("probe"), Json(5));
+}
+
+TEST_F(Runner, SeedEditorFlagAndScreenReachTheGame) {
+    Json a = runAndDump({scene, "--frames", "1", "--seed", "7", "--editor", "--screen", "640x480"});
+    Json b = runAndDump({scene, "--frames", "1", "--seed", "7"});
+    Json c = runAndDump({scene, "--frames", "1", "--seed", "8"});
+    const Json& pa = *component(a, "Probe", "RunnerProbe");
+    const Json& pb = *component(b, "Probe", "RunnerProbe");
+    const Json& pc = *component(c, "Probe", "RunnerProbe");
+    EXPECT_EQ(pa["randomValue"], pb["randomValue"]);
+    EXPECT_NE(pa["randomValue"], pc["randomValue"]);
+    EXPECT_EQ(pa["editor"], true);
+    EXPECT_EQ(pb["editor"], false);
+    EXPECT_EQ(pa["screenWidth"], 640);
+}
+
+// Runs inside a folder with content/scenes.json, as the runner is run from the repository.
+class RunnerWithList : public Runner {
+protected:
+    RunnerWithList() : previous_(fs::current_path()) {
+        dir.write("content/first.json", R"({"objects": [{"name": "One"}]})");
+        dir.write("content/second.json", R"({"scene": "two", "objects": [{"name": "Two"}]})");
+        dir.write("content/scenes.json", R"({"scenes": ["first.json", "second.json"]})");
+        fs::current_path(dir.path());
+    }
+    ~RunnerWithList() override { fs::current_path(previous_); }
+
+private:
+    fs::path previous_;
+};
+
+TEST_F(RunnerWithList, TakesTheFirstSceneByDefaultAndOthersByNameOrIndex) {
+    EXPECT_EQ(runAndDump({"--frames", "1"})["scene"], "first");
+    EXPECT_EQ(runAndDump({"two", "--frames", "1"})["scene"], "two");
+    EXPECT_EQ(runAndDump({"1", "--frames", "1"})["scene"], "two");
+    EXPECT_EQ(runAndDump({"content/second.json", "--frames", "1"})["scene"], "two");
+    EXPECT_EQ(run({"5"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("not in the scene list"));
+    EXPECT_EQ(run({"three"}), 2);
+}
+
+} // namespace
