@@ -1,7 +1,9 @@
 #include "apps/korvath/Runner.h"
+#include "apps/korvath/GameSummary.h"
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -13,6 +15,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/backend/WindowBackend.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/DataFolder.h"
@@ -76,6 +79,7 @@ struct Options {
     std::string dataDir;
     bool window = false;
     bool editor = false;
+    bool summary = false;
     int fps = 60;
     std::string screen;
 };
@@ -127,6 +131,8 @@ int Runner::run(const std::vector<std::string>& args) {
         ->check(CLI::Range(1, 1000));
     app.add_option("--screen", o.screen, "Virtual screen size, WIDTHxHEIGHT (default 1080x1920)");
     app.add_flag("--editor", o.editor, "Set the development-editor flag");
+    app.add_flag("--summary", o.summary,
+                 "At the end, print the score, kills, hard level, high score, game state and frame rate");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -139,8 +145,8 @@ int Runner::run(const std::vector<std::string>& args) {
         return kExitUsage;
     }
 
-    if (o.window) {
-        err_ << "korvath: no window backend in this build\n";
+    if (std::string reason; o.window && !engine::WindowBackend::displayAvailable(&reason)) {
+        err_ << "korvath: --window: " << reason << "\n";
         return kExitUsage;
     }
     std::optional<std::pair<int, int>> screen;
@@ -223,6 +229,18 @@ int Runner::run(const std::vector<std::string>& args) {
             return kExitUsage;
         }
 
+        // Made after the world, so it closes before the world ends.
+        std::unique_ptr<engine::WindowBackend> window;
+        if (o.window) {
+            window = std::make_unique<engine::WindowBackend>();
+            window->setFrameCap(o.fps);
+            std::string error;
+            if (!window->open(0, 0, error)) {
+                err_ << "korvath: --window: " << error << "\n";
+                return kExitFailure;
+            }
+        }
+
         std::sort(o.dumpAt.begin(), o.dumpAt.end());
         std::size_t nextDump = 0;
         auto writeDump = [&] {
@@ -243,18 +261,28 @@ int Runner::run(const std::vector<std::string>& args) {
         long long limit = -1; // until the application quits
         if (o.frames) limit = *o.frames;
         if (o.seconds) limit = static_cast<long long>(std::ceil(*o.seconds * o.fps - 1e-9));
+        if (window && o.seconds) limit = -1; // real seconds, measured below
 
         StopSignals signals;
+        const auto started = std::chrono::steady_clock::now();
         dumpsDue();
         for (long long n = 0; (limit < 0 || n < limit) && !world.quitRequested(); ++n) {
             if (stopRequested) break;
-            world.step(frameTime);
+            if (window) {
+                if (!window->frame(world)) break;
+            } else {
+                world.step(frameTime);
+            }
             dumpsDue();
+            if (window && o.seconds && world.clock().realtimePrecise() + 1e-9 >= *o.seconds) break;
         }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
         // Every way out is an orderly quit: the quit steps run (settings get saved).
         world.quit();
         writeDump();
         if (streamSink) streamSink->flush();
+        if (o.summary)
+            GameSummary::collect(world, static_cast<long long>(world.clock().frameCount()), wall.count()).write(out_);
         return kExitOk;
     } catch (const std::exception& e) {
         err_ << "korvath: " << e.what() << "\n";

@@ -178,11 +178,24 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArguments{{"SCENE", "--dump-at", "-2"}, "--dump-at"},
                       BadArguments{{"SCENE", "--screen", "wide"}, "--screen"},
                       BadArguments{{"SCENE", "--screen", "0x100"}, "--screen"},
-                      BadArguments{{"SCENE", "--window"}, "korvath: no window backend in this build"},
                       BadArguments{{"SCENE", "--input", "/no/such/input.json"}, "--input"},
                       BadArguments{{"SCENE", "--log", "BLOCKED/log.txt"}, "--log"},
                       BadArguments{{"SCENE", "--dump", "BLOCKED/dump.jsonl"}, "--dump"},
                       BadArguments{{"/no/such/scene.json"}, "neither in the scene list nor a scene file"}));
+
+// Without a display, asking for a window is a bad argument, said in one line.
+TEST_F(Runner, AWindowWithoutADisplayEndsWithStatusTwo) {
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(run({scene, "--window", "--frames", "1", "--data-dir", dir / "data"}), 2);
+    std::string said = err.str();
+    EXPECT_THAT(said, HasSubstr("korvath: --window: no display"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+}
 
 TEST_F(Runner, ASceneThatDoesNotLoadEndsWithStatusTwoAndItsMessage) {
     std::string broken = dir.write("broken.json", R"({"objects": [{"id": "x", "components": [{"type": "RunnerProbe", "spaces": "many"}]}]})");
