@@ -13,7 +13,13 @@ void Event::invoke(const MessageArg& value) const {
     for (const auto& b : bindings) {
         Handled* target = b.target.get();
         if (!target) continue;
-        const MessageArg& arg = std::holds_alternative<std::monostate>(b.argument) ? value : b.argument;
+        MessageArg objectArg;
+        if (b.objectArgument.wasSet()) {
+            objectArg = b.objectArgument.get(); // null once that object is gone
+        }
+        const MessageArg& arg = b.objectArgument.wasSet()                      ? objectArg
+                                : std::holds_alternative<std::monostate>(b.argument) ? value
+                                                                                     : b.argument;
         if (auto* object = dynamic_cast<Object*>(target)) {
             // Switching an object on or off is the one method every object has.
             if (b.method == "SetActive") {
@@ -93,7 +99,16 @@ void Codec<Event>::read(const Json& v, Event& out, ReadContext& ctx) {
             ctx.fail("expected a method name");
         }
         result.bindings_[i].method = entry["method"].get<std::string>();
-        if (entry.contains("arg")) result.bindings_[i].argument = messageArgFromJson(entry["arg"]);
+        if (entry.contains("arg")) {
+            const Json& arg = entry["arg"];
+            std::string id, type;
+            if (arg.is_string() && codec::parseReference(arg.get<std::string>(), id, type)) {
+                PathScope key(ctx, "arg");
+                Codec<Ref<Object>>::read(arg, result.bindings_[i].objectArgument, ctx);
+            } else {
+                result.bindings_[i].argument = messageArgFromJson(arg);
+            }
+        }
         PathScope key(ctx, "target");
         if (!entry.contains("target")) ctx.fail("expected a target \"@id\"");
         Codec<Ref<Handled>>::read(entry["target"], result.bindings_[i].target, ctx);
@@ -106,7 +121,10 @@ Json Codec<Event>::write(const Event& v, WriteContext& ctx) {
     Json out = Json::array();
     for (const auto& b : v.bindings_) {
         Json entry = {{"target", Codec<Ref<Handled>>::write(b.target, ctx)}, {"method", b.method}};
-        if (!std::holds_alternative<std::monostate>(b.argument)) entry["arg"] = messageArgToJson(b.argument);
+        if (b.objectArgument.wasSet())
+            entry["arg"] = Codec<Ref<Object>>::write(b.objectArgument, ctx);
+        else if (!std::holds_alternative<std::monostate>(b.argument))
+            entry["arg"] = messageArgToJson(b.argument);
         out.push_back(std::move(entry));
     }
     return out;
@@ -117,6 +135,7 @@ void Codec<Event>::copy(Event& destination, const Event& source, CloneContext& c
     for (std::size_t i = 0; i < source.bindings_.size(); ++i) {
         destination.bindings_[i].method = source.bindings_[i].method;
         destination.bindings_[i].argument = source.bindings_[i].argument;
+        Codec<Ref<Object>>::copy(destination.bindings_[i].objectArgument, source.bindings_[i].objectArgument, ctx);
         Codec<Ref<Handled>>::copy(destination.bindings_[i].target, source.bindings_[i].target, ctx);
     }
     // Code listeners belong to the instance that added them, never to a copy.

@@ -6,6 +6,7 @@
 #include "engine/core/HandleTable.h"
 #include "engine/core/MessageArg.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Object.h"
 #include "engine/core/Schema.h"
 
 namespace engine {
@@ -20,6 +21,7 @@ public:
         Ref<Handled> target;       // an object (every component that declares the method) or one component
         std::string method;
         MessageArg argument;       // empty: pass the raised value on
+        Ref<Object> objectArgument{}; // an "arg" written as "@id": the object, passed at invoke time
     };
 
     void invoke(const MessageArg& value = {}) const;

@@ -8,7 +8,9 @@ namespace engine {
 ENGINE_COMPONENT(PanelSwitcher);
 
 void PanelSwitcher::describe(Schema<PanelSwitcher>& s) {
-    s.field("initialPanel", &PanelSwitcher::initialPanel).message("CloseCurrent", &PanelSwitcher::closeCurrent);
+    s.field("initialPanel", &PanelSwitcher::initialPanel)
+        .message("CloseCurrent", &PanelSwitcher::closeCurrent)
+        .message("Open", &PanelSwitcher::openObject);
 }
 
 void PanelSwitcher::open(Panel* panel) {
@@ -32,6 +34,16 @@ void PanelSwitcher::closeCurrent() {
 
 void PanelSwitcher::onStart() {
     if (!used_ && initialPanel) open(initialPanel.get());
+}
+
+// Scene events name the panel's object ("arg": "@panelId").
+void PanelSwitcher::openObject(Object* panelObject) {
+    Panel* panel = panelObject ? panelObject->getComponent<Panel>() : nullptr;
+    if (!panel) {
+        Log::warning("PanelSwitcher " + name() + ": Open needs an object with a Panel");
+        return;
+    }
+    open(panel);
 }
 
 } // namespace engine

@@ -16,6 +16,7 @@ public:
 
     void open(Panel* panel);
     void closeCurrent();
+    void openObject(Object* panelObject);
     Panel* current() const { return current_.get(); }
 
     static void describe(Schema<PanelSwitcher>& s);

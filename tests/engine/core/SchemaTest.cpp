@@ -181,4 +181,30 @@ TEST_F(Schema, CloneCopiesDeclaredFieldsRemapsInnerReferencesAndDeepCopiesRecord
     EXPECT_EQ(c->plugin.get(), c->samePlugin.get()); // sharing inside the copy is kept
 }
 
+class Taker : public engine::Behaviour {
+public:
+    engine::Object* taken = nullptr;
+    int calls = 0;
+    void Take(engine::Object* o) { taken = o, ++calls; }
+    static void describe(engine::Schema<Taker>& s) { s.message("Take", &Taker::Take); }
+};
+ENGINE_COMPONENT(Taker);
+
+TEST_F(Schema, EventArgumentsCanNameAnObjectAndReadNullOnceItIsGone) {
+    auto& other = world().createObject("other");
+    auto& taker = world().createObject("taker").addComponent<Taker>();
+    auto& ship = world().createObject("s").addComponent<Ship>();
+    NamesContext ctx;
+    ctx.names = {{"other", &other}, {"taker", &taker.object()}};
+    engine::typeInfoOf<Ship>().schema->readFields(
+        &ship, engine::Json::parse(R"({"onDeath": [{"target": "@taker", "method": "Take", "arg": "@other"}]})"), ctx);
+    ctx.resolve();
+    ship.onDeath.invoke(7);
+    EXPECT_EQ(taker.taken, &other);
+    world().destroyImmediate(other);
+    ship.onDeath.invoke(7);
+    EXPECT_EQ(taker.calls, 2);
+    EXPECT_EQ(taker.taken, nullptr);
+}
+
 } // namespace
