@@ -1,0 +1,5 @@
+#include "tests/game/Example/FrontEndScene.h"
+
+#include "engine/core/TypeOf.h"
+
+ENGINE_COMPONENT(frontend::OpenPanel);
