@@ -1,0 +1,30 @@
+#include "game/Stravane/Example/script/exampleParticleAddVector.h"
+
+#include "engine/core/Transform.h"
+#include "engine/core/TypeOf.h"
+#include "engine/input/Input.h"
+#include "engine/time/Clock.h"
+#include "engine/ui/Slider.h"
+#include "game/Stravane/Example/script/DemoRegistry.h"
+
+ENGINE_COMPONENT(Stravane::exampleParticleAddVector);
+
+namespace Stravane {
+
+void exampleParticleAddVector::describe(engine::Schema<exampleParticleAddVector>& s) {
+    s.field("slider", &exampleParticleAddVector::slider);
+}
+
+void exampleParticleAddVector::onUpdate() {
+    if (!slider) return;
+    if (engine::Input::getMouseButton(2)) {
+        const engine::Vec3 push = transform().forward() * slider->value() * clock().deltaTime();
+        const int n = DemoRegistry::emitterCount();
+        for (int i = 0; i < n; ++i) DemoRegistry::addVelocity(i, push);
+        slider->setValue(slider->value() - 1.0f);
+    } else {
+        slider->setValue(slider->value() + 1.0f);
+    }
+}
+
+} // namespace Stravane

@@ -1,0 +1,64 @@
+#include "game/Stravane/Scripts/particleCheckSphere.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeOf.h"
+#include "engine/core/World.h"
+#include "engine/io/log/Log.h"
+#include "engine/physics/Physics.h"
+#include "game/Stravane/Scripts/ParticleManager.h"
+
+ENGINE_COMPONENT(Stravane::particleCheckSphere);
+
+namespace Stravane {
+
+void particleCheckSphere::describe(engine::Schema<particleCheckSphere>& s) {
+    s.field("target", &particleCheckSphere::target)
+        .field("layer", &particleCheckSphere::layer)
+        .field("radiusMultiply", &particleCheckSphere::radiusMultiply)
+        .field("message", &particleCheckSphere::message);
+}
+
+void particleCheckSphere::onStart() {
+    particle = object().getComponent<engine::ParticleEmitter>();
+    if (particle) particles.resize(static_cast<std::size_t>(std::max(0, particle->capacity)));
+
+    // An emitter the registry does not know hits with damage 1, as the collision receiver does.
+    ParticleManager* registry = ParticleManager::manager.get();
+    const int number = registry ? registry->GetNumber(particle.get()) : -1;
+    if (number >= 0) {
+        power = registry->GetPower(number);
+    } else {
+        power = 1.0f;
+        engine::Log::warning("particleCheckSphere on " + object().name() +
+                             ": its emitter is not in the ParticleManager; damage 1 per bullet");
+    }
+
+    if (!target) {
+        if (engine::Object* player = object().world().findWithTag("Player")) target = &player->transform();
+    }
+}
+
+void particleCheckSphere::onLateUpdate() {
+    if (!particle) return;
+    const int count = particle->getParticles(particles.data(), static_cast<int>(particles.size()));
+    for (int i = 0; i < count; ++i) {
+        engine::Particle& q = particles[static_cast<std::size_t>(i)];
+        pos = q.position;
+        const float radius = q.size * radiusMultiply * 0.5f;
+        if (!engine::Physics::checkSphere(pos, radius, layer, engine::QueryTriggers::Ignore)) continue;
+        if (engine::Transform* t = target.get()) {
+            t->object().sendMessage(message, power, engine::SendMode::DontRequireReceiver);
+        } else if (!warnedNoTarget_) {
+            // The bullet still dies, so a missing target never turns into a stream of hits.
+            engine::Log::warning("particleCheckSphere on " + object().name() + ": no target for the damage message");
+            warnedNoTarget_ = true;
+        }
+        q.remainingLifetime = 0.0f;
+    }
+    particle->setParticles(particles.data(), count);
+}
+
+} // namespace Stravane

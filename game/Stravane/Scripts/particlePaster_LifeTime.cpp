@@ -1,0 +1,73 @@
+#include "game/Stravane/Scripts/particlePaster_LifeTime.h"
+
+#include <algorithm>
+
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeOf.h"
+#include "engine/time/Clock.h"
+
+ENGINE_COMPONENT(Stravane::particlePaster_LifeTime);
+
+namespace Stravane {
+
+void particlePaster_LifeTime::describe(engine::Schema<particlePaster_LifeTime>& s) {
+    s.field("particle", &particlePaster_LifeTime::particle);
+}
+
+engine::ParticleEmitter* particlePaster_LifeTime::emitter() {
+    if (!particle) particle = object().getComponent<engine::ParticleEmitter>();
+    if (!particle) particle = &object().addComponent<engine::ParticleEmitter>();
+    if (particles.empty()) particles.resize(static_cast<std::size_t>(std::max(0, particle->capacity)));
+    return particle.get();
+}
+
+void particlePaster_LifeTime::onStart() { emitter(); }
+
+void particlePaster_LifeTime::Add(engine::Transform* tr) {
+    // A second Add of a tracked object changes nothing: the next pass rewrites its particle
+    // from the running countdown anyway.
+    if (!tr || std::find(others.begin(), others.end(), tr) != others.end()) return;
+    engine::ParticleEmitter* e = emitter();
+    others.emplace_back(tr);
+    lifeTime.push_back(e->startLifetime);
+    // One particle at the object, at rest, of the start size, with the emitter's own lifetime:
+    // the single shot at speed 0, done on the emitter itself so no registry is needed.
+    engine::EmitParams params;
+    params.at(tr->position()).moving(engine::Vec3(0.0f)).sized(e->startSize);
+    e->emit(params, 1);
+}
+
+void particlePaster_LifeTime::Remove(engine::Transform* tr) {
+    if (!tr) return;
+    const auto it = std::find(others.begin(), others.end(), tr);
+    if (it != others.end()) removeAt(static_cast<std::size_t>(it - others.begin()));
+}
+
+void particlePaster_LifeTime::removeAt(std::size_t i) {
+    others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
+    lifeTime.erase(lifeTime.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+void particlePaster_LifeTime::onLateUpdate() {
+    if (!particle) return;
+    const float dt = clock().deltaTime();
+    for (float& left : lifeTime) left -= dt;
+    const int count = particle->getParticles(particles.data(), static_cast<int>(particles.size()));
+    for (std::size_t i = 0; i < others.size();) {
+        // A destroyed object leaves like an expired one.
+        if (lifeTime[i] <= 0.2f || !others[i]) {
+            removeAt(i);
+            continue;
+        }
+        if (static_cast<int>(i) < count) {
+            engine::Particle& q = particles[i];
+            q.position = others[i]->position();
+            q.remainingLifetime = lifeTime[i];
+        }
+        ++i;
+    }
+    particle->setParticles(particles.data(), count);
+}
+
+} // namespace Stravane

@@ -1,0 +1,363 @@
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/TypeOf.h"
+#include "engine/io/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/Camera.h"
+#include "game/Stravane/Scripts/ReceiveParticle.h"
+#include "game/Stravane/Scripts/particleBillboardRotation.h"
+#include "game/Stravane/Scripts/particleCheckSphere.h"
+#include "game/Stravane/Scripts/particleLimit2D.h"
+#include "game/Stravane/Scripts/particlePaster.h"
+#include "game/Stravane/Scripts/particlePaster_LifeTime.h"
+#include "game/Stravane/Scripts/particlePlaneRaycast.h"
+#include "tests/game/Stravane/ParticleFixture.h"
+
+namespace particletest {
+
+// Records every damage message it receives.
+class ParticleDamageProbe : public engine::Behaviour {
+public:
+    std::vector<float> amounts;
+    void Damage(float amount) { amounts.push_back(amount); }
+    static void describe(engine::Schema<ParticleDamageProbe>& s) { s.message("Damage", &ParticleDamageProbe::Damage); }
+};
+
+} // namespace particletest
+
+ENGINE_COMPONENT(particletest::ParticleDamageProbe);
+
+namespace particletest {
+namespace {
+
+using engine::LogLevel;
+
+class ParticleUtilityTest : public RegistryTest {
+protected:
+    Object& player(Vec3 at = Vec3(0.0f)) {
+        Object& p = world().createObject("Player");
+        p.setTag("Player");
+        p.transform().setPosition(at);
+        probe = &p.addComponent<ParticleDamageProbe>();
+        return p;
+    }
+    Object& box(const char* name, Vec3 at, Vec3 size, int layer, bool trigger = false) {
+        Object& o = world().createObject(name);
+        o.setLayer(layer);
+        o.transform().setPosition(at);
+        auto& c = o.addComponent<engine::BoxCollider>();
+        c.setSize(size);
+        c.isTrigger = trigger;
+        return o;
+    }
+    static void place(ParticleEmitter& e, Vec3 at, float size, Vec3 velocity = Vec3(0.0f)) {
+        e.emit(engine::EmitParams{}.at(at).moving(velocity).sized(size), 1);
+    }
+    ParticleDamageProbe* probe = nullptr;
+};
+
+// ---- overlap test ---------------------------------------------------------------------------
+
+TEST_F(ParticleUtilityTest, CheckSphereSendsOneMessagePerOverlappingBulletAndKillsIt) {
+    makeRegistry({64}, {2.5f});
+    player();
+    box("Hull", Vec3(0.0f), Vec3(2.0f), 8);
+    box("Wall", Vec3(20, 0, 0), Vec3(2.0f), 10);
+    box("Sensor", Vec3(-20, 0, 0), Vec3(2.0f), 8, true);
+    ParticleEmitter& e = emitter(0);
+    auto& check = e.object().addComponent<Stravane::particleCheckSphere>();
+    check.layer = engine::LayerMask::of({8});
+    frame();  // started: power from the registry, target = the player
+
+    // Size 2 x 0.5 x 0.5: radius 0.5. Box face at x = 1.
+    place(e, Vec3(0, 0, 0), 2.0f);
+    place(e, Vec3(0.3f, 0.3f, 0), 2.0f);
+    place(e, Vec3(1.4f, 0, 0), 2.0f);    // 0.4 from the face: touches
+    place(e, Vec3(1.6f, 0, 0), 2.0f);    // 0.6 from the face: misses
+    place(e, Vec3(20, 0, 0), 2.0f);      // wall layer is not in the mask
+    place(e, Vec3(-20, 0, 0), 2.0f);     // trigger volumes do not count
+    frame();
+    EXPECT_EQ(probe->amounts, (std::vector<float>{2.5f, 2.5f, 2.5f}));
+    ASSERT_EQ(e.particleCount(), 3);
+    expectNear(e.particles()[0].position, Vec3(1.6f, 0, 0), "survivor");
+    frame();
+    EXPECT_EQ(probe->amounts.size(), 3u) << "dead bullets never hit again";
+}
+
+TEST_F(ParticleUtilityTest, CheckSphereOnUnregisteredEmitterHitsWithOneAndWithoutTargetStillKills) {
+    makeRegistry({8});
+    box("Hull", Vec3(0.0f), Vec3(2.0f), 8);
+    Object& loose = world().createObject("Loose");
+    auto& e = quietEmitter(loose);
+    auto& check = loose.addComponent<Stravane::particleCheckSphere>();
+    check.layer = engine::LayerMask::of({8});
+    frame();
+    EXPECT_FLOAT_EQ(check.power, 1.0f);
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "not in the ParticleManager"));
+    place(e, Vec3(0.0f), 1.0f);
+    frame();
+    EXPECT_EQ(e.particleCount(), 0);
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "no target"));
+}
+
+// ---- collision receiver ---------------------------------------------------------------------
+
+class ParticleReceiveTest : public ParticleUtilityTest {
+protected:
+    // Four bullets of `e` hit the target's box within one frame.
+    void volley(ParticleEmitter& e) {
+        e.collision = true;
+        for (float x : {-1.5f, -0.5f, 0.5f, 1.5f}) place(e, Vec3(x, 0, -1.5f), 0.1f, Vec3(0, 0, 64));
+        frames(2);
+    }
+    Object& target(bool body) {
+        Object& t = box("Target", Vec3(0.0f), Vec3(4, 4, 1), 9);
+        probe = &t.addComponent<ParticleDamageProbe>();
+        if (body) {
+            auto& rb = t.addComponent<engine::RigidBody>();
+            rb.useGravity = false;
+        }
+        receiver = &t.addComponent<Stravane::ReceiveParticle>();
+        return t;
+    }
+    Stravane::ReceiveParticle* receiver = nullptr;
+};
+
+TEST_F(ParticleReceiveTest, DamageIsPowerTimesEvents) {
+    makeRegistry({64}, {2.5f});
+    target(false);
+    volley(emitter(0));
+    EXPECT_EQ(probe->amounts, (std::vector<float>{10.0f}));
+    EXPECT_EQ(receiver->numCollisionEvents, 4);
+}
+
+TEST_F(ParticleReceiveTest, UnregisteredEmitterCountsOnePerParticle) {
+    makeRegistry({64}, {2.5f});
+    target(false);
+    Object& loose = world().createObject("Loose");
+    volley(quietEmitter(loose));
+    EXPECT_EQ(probe->amounts, (std::vector<float>{4.0f}));
+}
+
+TEST_F(ParticleReceiveTest, ForcePushesTheBodyByPowerTimesSummedVelocities) {
+    makeRegistry({64}, {2.5f});
+    Object& t = target(true);
+    receiver->receiveForce = true;
+    volley(emitter(0));
+    expectNear(receiver->force, Vec3(0, 0, 256), "summed event velocities");
+    auto* rb = t.getComponent<engine::RigidBody>();
+    for (int i = 0; i < 8 && rb->velocity.z == 0.0f; ++i) frame();
+    // 2.5 x 256 for one physics step on a unit mass.
+    EXPECT_NEAR(rb->velocity.z, 2.5f * 256.0f * world().clock().fixedDeltaTime(), 1e-2f);
+}
+
+TEST_F(ParticleReceiveTest, ForceWithoutBodyWarnsInsteadOfFailing) {
+    makeRegistry({64}, {1.0f});
+    target(false);
+    receiver->receiveForce = true;
+    volley(emitter(0));
+    EXPECT_EQ(probe->amounts, (std::vector<float>{4.0f}));
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "no rigid body"));
+}
+
+// ---- pasters --------------------------------------------------------------------------------
+
+TEST_F(ParticleUtilityTest, PasterPinsOneParticlePerTrackedObject) {
+    Object& host = world().createObject("Paster");
+    auto& e = quietEmitter(host);
+    e.startSpeed = 3.0f;
+    auto& paster = host.addComponent<Stravane::particlePaster>();
+    std::vector<Object*> props;
+    for (int i = 0; i < 3; ++i) {
+        props.push_back(&world().createObject("Prop" + std::to_string(i)));
+        props.back()->transform().setPosition(Vec3(static_cast<float>(i) * 2.0f, 1, 0));
+        paster.Add(&props.back()->transform());
+    }
+    paster.Add(&props[0]->transform());
+    EXPECT_EQ(paster.others.size(), 3u) << "an object is tracked once";
+    e.emit(1);
+    frame();
+    ASSERT_EQ(e.particleCount(), 3) << "the two missing particles are emitted in the same pass";
+    for (int i = 0; i < 3; ++i) expectNear(e.particles()[i].position, props[i]->transform().position(), "pinned");
+
+    props[1]->transform().setPosition(Vec3(5, 5, 5));
+    frame();
+    expectNear(e.particles()[1].position, Vec3(5, 5, 5), "follows its object");
+
+    paster.Remove(&props[0]->transform());
+    paster.Remove(&props[0]->transform());
+    EXPECT_EQ(paster.others.size(), 2u);
+    EXPECT_EQ(paster.go.size(), 2u);
+
+    world().destroy(*props[2]);
+    frame();
+    frame();
+    EXPECT_EQ(paster.others.size(), 1u) << "a destroyed object is dropped";
+}
+
+TEST_F(ParticleUtilityTest, PasterMakesItsOwnEmitterAndAutoRemovesInactiveNeighbours) {
+    Object& host = world().createObject("Paster");
+    auto& paster = host.addComponent<Stravane::particlePaster>();
+    paster.autoRemove = true;
+    std::vector<Object*> props;
+    for (int i = 0; i < 4; ++i) {
+        props.push_back(&world().createObject("Prop" + std::to_string(i)));
+        paster.Add(&props.back()->transform());
+    }
+    frame();
+    ASSERT_TRUE(paster.particle);
+    EXPECT_EQ(host.getComponent<ParticleEmitter>(), paster.particle.get());
+    EXPECT_EQ(paster.particle->particleCount(), 4);
+    props[1]->setActive(false);
+    props[2]->setActive(false);
+    frame();
+    ASSERT_EQ(paster.others.size(), 2u);
+    EXPECT_EQ(paster.others[0].get(), &props[0]->transform());
+    EXPECT_EQ(paster.others[1].get(), &props[3]->transform());
+}
+
+TEST_F(ParticleUtilityTest, PasterWithMoreObjectsThanCapacityPinsWhatFits) {
+    Object& host = world().createObject("Paster");
+    quietEmitter(host, 2);
+    auto& paster = host.addComponent<Stravane::particlePaster>();
+    frame();
+    for (int i = 0; i < 3; ++i) paster.Add(&world().createObject("Prop").transform());
+    frame();
+    EXPECT_EQ(paster.others.size(), 3u);
+    EXPECT_EQ(paster.particle->particleCount(), 2);
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "more tracked objects"));
+}
+
+TEST_F(ParticleUtilityTest, TimedPasterCountsDownAndDropsAtPointTwo) {
+    Object& host = world().createObject("Paster");
+    auto& e = quietEmitter(host);
+    e.startLifetime = 3.0f;
+    e.startSize = 0.7f;
+    auto& paster = host.addComponent<Stravane::particlePaster_LifeTime>();
+    Object& a = world().createObject("A");
+    Object& b = world().createObject("B");
+    a.transform().setPosition(Vec3(1, 0, 0));
+    b.transform().setPosition(Vec3(0, 2, 0));
+    paster.Add(&a.transform());
+    ASSERT_EQ(e.particleCount(), 1);
+    EXPECT_FLOAT_EQ(e.particles()[0].startSize, 0.7f);
+    EXPECT_EQ(e.particles()[0].velocity, Vec3(0.0f));
+    expectNear(e.particles()[0].position, Vec3(1, 0, 0), "at the object");
+    frames(32);  // 0.5 s
+    paster.Add(&b.transform());
+    ASSERT_EQ(paster.lifeTime.size(), 2u);
+    EXPECT_NEAR(paster.lifeTime[0], 2.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(paster.lifeTime[1], 3.0f);
+    EXPECT_NEAR(e.particles()[0].remainingLifetime, 2.5f, 1e-4f) << "the particle carries the countdown";
+
+    // A's countdown reaches 0.2 s or less after 2.8 s: 180 frames of 1/64 s from its Add.
+    int dropFrame = 32;
+    while (paster.others.size() == 2u && dropFrame < 400) {
+        frame();
+        ++dropFrame;
+    }
+    EXPECT_EQ(dropFrame, 180);
+    ASSERT_EQ(paster.others.size(), 1u);
+    EXPECT_EQ(paster.others[0].get(), &b.transform());
+    EXPECT_NEAR(paster.lifeTime[0], 3.0f - (180 - 32) / 64.0f, 1e-3f) << "B keeps its own countdown";
+
+    paster.Remove(&b.transform());
+    EXPECT_TRUE(paster.others.empty());
+    EXPECT_TRUE(paster.lifeTime.empty());
+}
+
+// ---- plane marker ---------------------------------------------------------------------------
+
+TEST_F(ParticleUtilityTest, PlaneMarkerShowsWhereBulletsCrossThePlane) {
+    makeRegistry({8, 8});
+    player(Vec3(0, 0, 0));  // plane through the origin facing world forward
+    Object& markers = world().createObject("Markers");
+    auto& hit = quietEmitter(markers);
+    Object& host = world().createObject("Marker");
+    auto& marker = host.addComponent<Stravane::particlePlaneRaycast>();
+    marker.number = 1;
+    marker.hitParticle = &hit;
+    frame();
+    ASSERT_EQ(marker.particle.get(), &emitter(1));
+
+    ParticleEmitter& bullets = emitter(1);
+    place(bullets, Vec3(1, 2, 5), 0.4f, Vec3(0, 0, -3));  // at the plane: marker
+    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(0, 0, 3));   // away: none
+    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(3, 0, 0));   // parallel: none
+    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(0.0f));      // at rest: none
+    place(bullets, Vec3(0, 0, -4), 0.9f, Vec3(0, 4, 4));  // behind, flying in at 45 degrees
+    frame();
+    ASSERT_EQ(hit.particleCount(), 2);
+    expectNear(hit.particles()[0].position, Vec3(1, 2, 0), "straight on");
+    EXPECT_FLOAT_EQ(hit.particles()[0].startSize, 0.4f);
+    EXPECT_FLOAT_EQ(hit.particles()[0].startLifetime, 1.0f);
+    EXPECT_EQ(hit.particles()[0].velocity, Vec3(0.0f));
+    expectNear(hit.particles()[1].position, Vec3(0, 4, 0), "at 45 degrees");
+    EXPECT_FLOAT_EQ(hit.particles()[1].startSize, 0.9f);
+    frame();
+    EXPECT_EQ(hit.particleCount(), 2) << "markers follow the bullets, one per bullet";
+
+    bullets.clear();
+    frame();
+    EXPECT_EQ(hit.particleCount(), 0) << "no bullets: last frame's markers go";
+}
+
+TEST_F(ParticleUtilityTest, PlaneMarkerWithoutPlaneObjectMakesNoMarkers) {
+    makeRegistry({8});
+    Object& markers = world().createObject("Markers");
+    auto& hit = quietEmitter(markers);
+    auto& marker = world().createObject("Marker").addComponent<Stravane::particlePlaneRaycast>();
+    marker.hitParticle = &hit;
+    frame();
+    place(emitter(0), Vec3(0, 0, 5), 1.0f, Vec3(0, 0, -1));
+    frame();
+    EXPECT_EQ(hit.particleCount(), 0);
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "no plane object"));
+}
+
+// ---- billboard and flattening ---------------------------------------------------------------
+
+TEST_F(ParticleUtilityTest, BillboardAnglesAgainstTheCameraUp) {
+    Object& cam = world().createObject("Cam");
+    cam.transform().setRotation(engine::euler(90, 0, 0));  // looking down: up is world forward
+    ASSERT_NEAR(cam.transform().up().z, 1.0f, 1e-5f);
+    Object& host = world().createObject("Bullets");
+    auto& e = quietEmitter(host);
+    auto& bill = host.addComponent<Stravane::particleBillboardRotation>();
+    bill.cam = &cam.transform();
+    struct Case {
+        Vec3 velocity;
+        float degrees;
+    };
+    const Case cases[] = {{Vec3(0.0f), 0.0f},       {Vec3(3, 0, 0), 90.0f}, {Vec3(-3, 0, 0), -90.0f},
+                          {Vec3(0, 0, 2), 0.0f},    {Vec3(0, 0, -2), 180.0f}, {Vec3(1, 0, 1), 45.0f}};
+    for (const Case& c : cases) place(e, Vec3(0.0f), 1.0f, c.velocity);
+    frame();
+    ASSERT_EQ(e.particleCount(), 6);
+    for (std::size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(e.particles()[i].rotation, cases[i].degrees, 1e-3f) << "case " << i;
+}
+
+TEST_F(ParticleUtilityTest, FlattenMovesParticlesAlongTheirViewRayToTheDepth) {
+    Object& camObject = world().createObject("Cam");
+    camObject.transform().setPosition(Vec3(0, 1, -2));
+    auto& cam = camObject.addComponent<engine::Camera>();
+    Object& host = world().createObject("Bullets");
+    auto& e = quietEmitter(host);
+    auto& flat = host.addComponent<Stravane::particleLimit2D>();
+    flat.cam = &cam;
+    frame();
+    place(e, Vec3(4, 3, 38), 1.0f);            // 40 in front of the camera
+    place(e, Vec3(0, 1, -2) + Vec3(1, 0, 0), 1.0f);  // on the camera plane: left alone
+    frame();
+    expectNear(e.particles()[0].position, Vec3(0, 1, -2) + Vec3(4, 2, 40) * (15.0f / 40.0f), "on the view ray");
+    expectNear(e.particles()[1].position, Vec3(1, 1, -2), "camera plane");
+    frame();
+    expectNear(e.particles()[0].position, Vec3(0, 1, -2) + Vec3(4, 2, 40) * (15.0f / 40.0f), "stays");
+}
+
+} // namespace
+} // namespace particletest
