@@ -60,7 +60,8 @@ Ordered SceneDump::object(World& world, const Object& object) {
     for (const auto& c : object.components()) {
         if (c.get() == &t) continue; // the pose is written above
         Ordered entry;
-        entry["type"] = c->typeName();
+        // As in scene files: a type with a field named "type" is named by "component".
+        entry[c->typeInfo().schema->findField("type") ? "component" : "type"] = c->typeName();
         if (auto* b = dynamic_cast<const Behaviour*>(c.get())) entry["enabled"] = b->enabled();
         Ordered fields = Ordered(c->typeInfo().schema->writeFields(c.get(), ctx));
         tidyReals(fields);

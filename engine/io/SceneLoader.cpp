@@ -229,9 +229,12 @@ private:
     void buildComponent(Object& object, const Json& entry, const std::string& objectWhere, const std::string& index) {
         if (!entry.is_object())
             fault(objectWhere + ", " + index, "expected a component {\"type\", fields...}, got " + codec::kindOf(entry));
-        if (!entry.contains("type") || !entry["type"].is_string())
+        // A component whose type declares a field named "type" names its own type with
+        // "component" instead; then "type" is read as that field.
+        const char* key = entry.contains("component") ? "component" : "type";
+        if (!entry.contains(key) || !entry[key].is_string())
             fault(objectWhere + ", " + index, "a component needs a \"type\" (a text)");
-        const std::string& typeName = entry["type"].get_ref<const std::string&>();
+        const std::string& typeName = entry[key].get_ref<const std::string&>();
         std::string where = objectWhere + ", component " + typeName;
         const TypeInfo* type = TypeRegistry::find(typeName);
         if (!type || type->kind != TypeKind::Component || !type->createComponent)
@@ -249,7 +252,7 @@ private:
                 Codec<bool>::read(entry["enabled"], enabled, ctx_);
                 behaviour->setEnabled(enabled);
             }
-            type->schema->readFields(component, entry, ctx_, {"type", "enabled"});
+            type->schema->readFields(component, entry, ctx_, {key, "enabled"});
         });
     }
 

@@ -330,3 +330,31 @@ TEST_F(SceneLoading, LoadingAgainAddsAFreshSceneBesideTheFirst) {
 }
 
 } // namespace
+
+namespace {
+
+// A component with a field of its own named "type", as some game behaviours have.
+class TypedThing : public engine::Behaviour {
+public:
+    std::string type = "none";
+    int power = 0;
+    static void describe(engine::Schema<TypedThing>& s) {
+        s.field("type", &TypedThing::type).field("power", &TypedThing::power);
+    }
+};
+ENGINE_COMPONENT(TypedThing);
+
+TEST_F(SceneLoading, AComponentKeyNamesTheTypeSoTypeCanBeAField) {
+    auto result = load(R"({"objects": [{"id": "a", "components": [
+        {"component": "TypedThing", "type": "Chase", "power": 3}]}]})");
+    ASSERT_TRUE(result.ok) << result.error;
+    auto* thing = world().find("a")->getComponent<TypedThing>();
+    ASSERT_NE(thing, nullptr);
+    EXPECT_EQ(thing->type, "Chase");
+    EXPECT_EQ(thing->power, 3);
+    auto bad = load(R"({"objects": [{"id": "b", "components": [{"component": "NoSuchThing", "type": "x"}]}]})");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("unknown component type \"NoSuchThing\""), std::string::npos) << bad.error;
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The game scene in a steady state: content/game.json with a game under way, flown by the
+// scripted player of content/input/play.json, its ship made too tough to die so the game
+// never ends. After a warm-up that brings every pool to its working size, each iteration
+// is one frame of 1/60 s. Reported: frames per second and heap allocations per frame,
+// counted by the global operator new of this program.
+//
+// KORVATH_ALLOC_SITES=1 also samples the call stacks of the allocations made while
+// measuring and prints the most frequent ones at the end, as "object+offset" return
+// addresses that addr2line -f -C -e OBJECT resolves.
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/ProcessReset.h"
+#include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/SceneManager.h"
+#include "engine/io/log/Log.h"
+#include "engine/math/Random.h"
+#include "game/Scripts/GameCore/GameControler.h"
+#include "game/Scripts/UnitsCore/SpaceShip.h"
+
+// ---------------------------------------------------------------- counting allocator
+
+namespace {
+
+std::atomic<std::uint64_t> allocations{0};
+
+// Call-stack samples, kept in fixed storage so that taking one allocates nothing.
+constexpr int kSampleDepth = 12;
+constexpr int kMaxSamples = 4096;
+struct Sample {
+    void* frames[kSampleDepth];
+    int depth;
+};
+Sample samples[kMaxSamples];
+std::atomic<int> sampleCount{0};
+std::atomic<bool> sampling{false};
+thread_local bool insideSample = false;
+
+void count() {
+    const std::uint64_t index = allocations.fetch_add(1, std::memory_order_relaxed);
+    // Every 61st allocation, so the samples spread over the whole measured stretch.
+    if (!sampling.load(std::memory_order_relaxed) || insideSample || index % 61 != 0) return;
+    const int slot = sampleCount.fetch_add(1, std::memory_order_relaxed);
+    if (slot >= kMaxSamples) return;
+    insideSample = true;
+    samples[slot].depth = backtrace(samples[slot].frames, kSampleDepth);
+    insideSample = false;
+}
+
+void* allocate(std::size_t size) {
+    count();
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t size, std::align_val_t align) {
+    count();
+    const auto a = static_cast<std::size_t>(align);
+    const std::size_t rounded = (size + a - 1) / a * a;
+    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    count();
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    count();
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+// ---------------------------------------------------------------- the game under way
+
+namespace {
+
+constexpr double kFrameTime = 1.0 / 60.0;
+constexpr double kWarmUpSeconds = 60.0;
+constexpr int kMeasuredFrames = 6000; // 100 game seconds
+
+class Quiet final : public engine::LogSink {
+public:
+    void write(const engine::LogLine&) override {}
+};
+
+// Prints the most frequent sampled call stacks (the allocator's own frame left out).
+void printSites() {
+    const int n = std::min(sampleCount.load(), kMaxSamples);
+    std::map<std::vector<void*>, int> stacks;
+    for (int i = 0; i < n; ++i) {
+        const Sample& s = samples[i];
+        stacks[std::vector<void*>(s.frames + std::min(1, s.depth), s.frames + s.depth)]++;
+    }
+    std::vector<std::pair<int, std::vector<void*>>> ranked;
+    for (const auto& [stack, hits] : stacks) ranked.emplace_back(hits, stack);
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::printf("allocation sites: %d samples, %zu distinct stacks\n", n, ranked.size());
+    for (std::size_t r = 0; r < ranked.size() && r < 60; ++r) {
+        std::printf("%6d x", ranked[r].first);
+        for (void* frame : ranked[r].second) {
+            Dl_info info{};
+            if (dladdr(frame, &info) && info.dli_fname) {
+                const auto offset =
+                    reinterpret_cast<std::uintptr_t>(frame) - reinterpret_cast<std::uintptr_t>(info.dli_fbase);
+                std::printf(" %s+0x%zx", std::filesystem::path(info.dli_fname).filename().c_str(),
+                            static_cast<std::size_t>(offset - 1));
+            } else {
+                std::printf(" %p", frame);
+            }
+        }
+        std::printf("\n");
+    }
+}
+
+void gameFrame(benchmark::State& state) {
+    const bool wantSites = std::getenv("KORVATH_ALLOC_SITES") != nullptr;
+    if (wantSites) {
+        void* warm[1];
+        backtrace(warm, 1); // loads the unwinder now, not inside a sampled allocation
+    }
+    engine::ProcessReset::runAll();
+    engine::Log::clearSinks();
+    engine::Log::addSink(std::make_shared<Quiet>());
+    engine::Random::global().seed(0);
+    const std::filesystem::path data = std::filesystem::temp_directory_path() / "korvath-bench-game";
+    std::filesystem::remove_all(data);
+    engine::DataFolder::setPath(data);
+    {
+        engine::World world;
+        std::string error;
+        if (!world.subsystem<engine::ScriptedInput>().load("content/input/play.json", error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        const engine::SceneLoadResult loaded =
+            world.subsystem<engine::SceneManager>().loadFileNow("content/game.json", 2);
+        if (!loaded.ok) {
+            state.SkipWithError(loaded.error.c_str());
+            return;
+        }
+        SpaceShip* ship = nullptr;
+        for (int i = 0; i < 600 && !ship; ++i) {
+            world.step(kFrameTime);
+            if (GameControler* c = GameControler::gc.get(); c && c->GetGameState() == GameState::Playing)
+                ship = c->mPlayerShip.get();
+        }
+        if (!ship) {
+            state.SkipWithError("the scripted Start did not start a game");
+            return;
+        }
+        ship->health = ship->curHealth = 1000000000;
+        const int warmUp = static_cast<int>(kWarmUpSeconds / kFrameTime);
+        for (int i = 0; i < warmUp; ++i) world.step(kFrameTime);
+
+        sampling = wantSites;
+        const std::uint64_t before = allocations.load();
+        for (auto _ : state) world.step(kFrameTime);
+        const std::uint64_t made = allocations.load() - before;
+        sampling = false;
+
+        const GameControler* c = GameControler::gc.get();
+        const auto frames = static_cast<double>(state.iterations());
+        state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+        state.counters["allocs/frame"] = static_cast<double>(made) / frames;
+        state.counters["hardLevel"] = c ? c->curHardLevel : 0;
+        state.counters["kills"] = c ? c->killCount : 0;
+        state.counters["playing"] = c && c->GetGameState() == GameState::Playing ? 1 : 0;
+        world.quit();
+    }
+    engine::ProcessReset::runAll();
+    std::filesystem::remove_all(data);
+    if (wantSites) printSites();
+}
+
+} // namespace
+
+BENCHMARK(gameFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();
