@@ -76,6 +76,9 @@ public:
     T* getComponentInChildren(bool includeInactive = false) const;
     template <typename T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // The same into a caller's list (cleared first), so hot paths can reuse it.
+    template <typename T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
     // Messages by name: every component of this active object that declares the name,
     // in component order, enabled or not. Returns whether anyone received it.

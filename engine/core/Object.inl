@@ -51,8 +51,16 @@ T* Object::getComponentInChildren(bool includeInactive) const {
 template <typename T>
 void Object::collectInChildren(std::vector<T*>& out, bool includeInactive, bool) const {
     if (!includeInactive && !activeInHierarchy_ && !template_) return;
-    for (T* t : getComponents<T>()) out.push_back(t);
+    for (const auto& c : components_)
+        if (!c->destroyPending_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     for (Object* c : children_) c->collectInChildren(out, includeInactive, false);
+}
+
+template <typename T>
+void Object::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    out.clear();
+    collectInChildren(out, includeInactive, true);
 }
 
 template <typename T>

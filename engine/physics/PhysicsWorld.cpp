@@ -174,9 +174,13 @@ void PhysicsWorld::refresh() {
 
 std::vector<Collider*> PhysicsWorld::collidersOf(const RigidBody& body) const {
     std::vector<Collider*> out;
-    for (Collider* c : body.object().getComponentsInChildren<Collider>())
-        if (c->enabled() && c->attachedRigidBody() == &body) out.push_back(c);
+    collidersOf(body, out);
     return out;
+}
+
+void PhysicsWorld::collidersOf(const RigidBody& body, std::vector<Collider*>& out) const {
+    body.object().getComponentsInChildren(out);
+    std::erase_if(out, [&](Collider* c) { return !c->enabled() || c->attachedRigidBody() != &body; });
 }
 
 // --- Queries ---
@@ -443,11 +447,13 @@ void PhysicsWorld::integrate(float dt) {
 }
 
 void PhysicsWorld::resolveContacts() {
-    std::vector<int> near;
+    // Reused lists: a steady game allocates nothing here once they have grown.
+    std::vector<int>& near = nearScratch_;
+    std::vector<Collider*>& own = ownScratch_;
     for (std::size_t i = 0; i < bodies_.size(); ++i) {
         RigidBody* b = bodies_[i];
         if (!b || b->isKinematic || !b->object().activeInHierarchy()) continue;
-        std::vector<Collider*> own = collidersOf(*b);
+        collidersOf(*b, own);
         std::erase_if(own, [](Collider* c) { return c->isTrigger || c->slot_ < 0; });
         if (own.empty()) continue;
         Transform& t = b->transform();

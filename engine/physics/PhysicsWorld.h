@@ -81,6 +81,7 @@ public:
 
     // Live colliders that move with the body (on its object or below it, nearest body first).
     std::vector<Collider*> collidersOf(const RigidBody& body) const;
+    void collidersOf(const RigidBody& body, std::vector<Collider*>& out) const;
     std::size_t colliderCount() const { return colliderCount_; }
     std::size_t bodyCount() const;
 
@@ -95,6 +96,8 @@ public:
     void componentDestroyed(Component& component) override;
 
 private:
+    std::vector<int> nearScratch_;
+    std::vector<Collider*> ownScratch_;
     struct Entry {
         Collider* collider = nullptr;
         std::uint64_t serial = 0;
