@@ -21,4 +21,10 @@ float stepTime(const engine::Object& ship) {
     return c.inFixedStep() ? c.fixedTime() : c.time();
 }
 
+void fireWithFlash(const engine::Ref<engine::Object>& shot, const engine::Ref<engine::Object>& flash,
+                   const engine::Ref<engine::Transform>& spawn, engine::Object& ship) {
+    fireAt(shot, spawn);
+    flashAt(flash, spawn, ship);
+}
+
 } // namespace EnemyFire

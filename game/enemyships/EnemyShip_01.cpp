@@ -18,9 +18,7 @@ void EnemyShip_01::onFixedUpdate() {
     const float t = EnemyFire::stepTime(object());
     if (t > nextFire) {
         nextFire = t + fireRate;
-        EnemyFire::fireAt(Bullet, ShotSpawn01);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawn01, object());
-        EnemyFire::fireAt(Bullet, ShotSpawn02);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawn02, object());
+        EnemyFire::fireWithFlash(Bullet, EF_Enemy_Gun_Light_01, ShotSpawn01, object());
+        EnemyFire::fireWithFlash(Bullet, EF_Enemy_Gun_Light_01, ShotSpawn02, object());
     }
 }

@@ -25,8 +25,7 @@ void EnemyShip_02::onFixedUpdate() {
     const float t = EnemyFire::stepTime(object());
     if (t > nextFire) {
         nextFire = t + fireRate;
-        EnemyFire::fireAt(Bullet, ShotSpawn01);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawn01, object());
+        EnemyFire::fireWithFlash(Bullet, EF_Enemy_Gun_Light_01, ShotSpawn01, object());
     }
     if (t > nextFireRocket) {
         nextFireRocket = t + fireRateRocket;

@@ -56,24 +56,18 @@ void EnemyShip_03::onFixedUpdate() {
         --shoots;
         engine::Log::log(std::to_string(r));
         nextFire = t + fireRate;
-        EnemyFire::fireAt(Bullet, ShotSpawn01);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawn01, ship);
-        EnemyFire::fireAt(Bullet, ShotSpawn02);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawn02, ship);
+        EnemyFire::fireWithFlash(Bullet, EF_Enemy_Gun_Light_01, ShotSpawn01, ship);
+        EnemyFire::fireWithFlash(Bullet, EF_Enemy_Gun_Light_01, ShotSpawn02, ship);
     }
     if (t > nextFireBig) {
         nextFireBig = t + fireRateBigBullets;
-        EnemyFire::fireAt(BulletBig, ShotSpawn03);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawn03, ship);
-        EnemyFire::fireAt(BulletBig, ShotSpawn04);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawn04, ship);
+        EnemyFire::fireWithFlash(BulletBig, EF_Enemy_Gun_Light_01, ShotSpawn03, ship);
+        EnemyFire::fireWithFlash(BulletBig, EF_Enemy_Gun_Light_01, ShotSpawn04, ship);
     }
     if (t > nextFireRocket) {
         nextFireRocket = t + fireRateRocket;
-        EnemyFire::fireAt(Rocket, ShotSpawnRocket01);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawnRocket01, ship);
-        EnemyFire::fireAt(Rocket, ShotSpawnRocket02);
-        EnemyFire::flashAt(EF_Enemy_Gun_Light_01, ShotSpawnRocket02, ship);
+        EnemyFire::fireWithFlash(Rocket, EF_Enemy_Gun_Light_01, ShotSpawnRocket01, ship);
+        EnemyFire::fireWithFlash(Rocket, EF_Enemy_Gun_Light_01, ShotSpawnRocket02, ship);
     }
     if (t > nextFireTorpedo) {
         nextFireTorpedo = t + fireRateTorpedo;
