@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <regex>
 
 #include <CLI/CLI.hpp>
 
+#include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
@@ -28,6 +28,27 @@
 namespace korvath {
 
 namespace fs = std::filesystem;
+
+// The application's name: its data folder's and its window's.
+constexpr const char* kAppName = "korvath";
+constexpr const char* kAppTitle = "Korvath";
+
+struct Runner::Options {
+    std::string scene;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    std::uint32_t seed = 0;
+    std::string input;
+    std::string log;
+    std::string dump;
+    std::vector<double> dumpAt;
+    std::string dataDir;
+    bool window = false;
+    bool editor = false;
+    bool summary = false;
+    int fps = engine::HeadlessBackend::kDefaultFramesPerSecond;
+    std::optional<std::pair<int, int>> screen;
+};
 
 namespace {
 
@@ -55,35 +76,6 @@ private:
     void (*previousTerm_)(int) = SIG_DFL;
 };
 
-// The run's log sink, installed for the run only.
-class SinkScope {
-public:
-    explicit SinkScope(std::shared_ptr<engine::LogSink> sink) : sink_(std::move(sink)) { engine::Log::addSink(sink_); }
-    ~SinkScope() { engine::Log::removeSink(sink_); }
-    SinkScope(const SinkScope&) = delete;
-    SinkScope& operator=(const SinkScope&) = delete;
-
-private:
-    std::shared_ptr<engine::LogSink> sink_;
-};
-
-struct Options {
-    std::string scene;
-    std::optional<long long> frames;
-    std::optional<double> seconds;
-    std::uint32_t seed = 0;
-    std::string input;
-    std::string log;
-    std::string dump;
-    std::vector<double> dumpAt;
-    std::string dataDir;
-    bool window = false;
-    bool editor = false;
-    bool summary = false;
-    int fps = 60;
-    std::string screen;
-};
-
 bool isIndex(const std::string& text) {
     return !text.empty() && text.size() < 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -101,6 +93,42 @@ std::string findSceneList(const std::string& scene) {
 
 } // namespace
 
+// The log and dump streams of a run. The log sink is installed for the run only.
+class Runner::Outputs {
+public:
+    Outputs() = default;
+    Outputs(const Outputs&) = delete;
+    Outputs& operator=(const Outputs&) = delete;
+    ~Outputs() {
+        if (sink_) engine::Log::removeSink(sink_);
+    }
+
+    void install(std::shared_ptr<engine::LogSink> sink, std::shared_ptr<engine::StreamSink> logFile) {
+        sink_ = std::move(sink);
+        logFile_ = std::move(logFile);
+        engine::Log::addSink(sink_);
+    }
+    void flushLog() {
+        if (logFile_) logFile_->flush();
+    }
+
+    std::ofstream dumpFile;
+    std::ostream* dump = nullptr;
+    std::string dumpPath;
+
+    void writeDump(engine::World& world) {
+        if (!dump) return;
+        flushLog(); // keep log and dump lines in order on one stream
+        *dump << engine::SceneDump::line(world) << "\n";
+        dump->flush();
+        if (!*dump) throw std::runtime_error("cannot write the dump to " + dumpPath);
+    }
+
+private:
+    std::shared_ptr<engine::LogSink> sink_;
+    std::shared_ptr<engine::StreamSink> logFile_;
+};
+
 int Runner::run(int argc, const char* const* argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
@@ -109,6 +137,47 @@ int Runner::run(int argc, const char* const* argv) {
 
 int Runner::run(const std::vector<std::string>& args) {
     Options o;
+    if (auto status = parseOptions(args, o)) return *status;
+    if (std::string reason; o.window && !engine::WindowBackend::displayAvailable(&reason)) {
+        err_ << "korvath: --window: " << reason << "\n";
+        return kExitUsage;
+    }
+    try {
+        Outputs outputs;
+        if (auto status = openOutputs(o, outputs)) return *status;
+
+        engine::DataFolder::setPath(o.dataDir.empty() ? engine::DataFolder::defaultPath(kAppName) : fs::path(o.dataDir));
+        engine::Random::global().seed(o.seed);
+        engine::World::setEditor(o.editor);
+        if (o.screen) engine::Screen::setSize(o.screen->first, o.screen->second);
+
+        engine::World world;
+        if (auto status = loadStartScene(o, world)) return *status;
+
+        // Made after the world, so a window closes before the world ends.
+        std::unique_ptr<engine::Backend> backend;
+        if (o.window) {
+            auto window = std::make_unique<engine::WindowBackend>();
+            window->setTitle(kAppTitle);
+            window->setFrameCap(o.fps);
+            std::string error;
+            if (!window->open(0, 0, error)) {
+                err_ << "korvath: --window: " << error << "\n";
+                return kExitFailure;
+            }
+            backend = std::move(window);
+        } else {
+            backend = std::make_unique<engine::HeadlessBackend>(o.fps);
+        }
+        return play(o, world, *backend, outputs);
+    } catch (const std::exception& e) {
+        err_ << "korvath: " << e.what() << "\n";
+        return kExitFailure;
+    }
+}
+
+std::optional<int> Runner::parseOptions(const std::vector<std::string>& args, Options& o) {
+    std::string screen;
     CLI::App app{"Plays a scene of the game: headless with a fixed frame time unless --window is given.", "korvath"};
     app.add_option("SCENE", o.scene,
                    "A scene name or build index from content/scenes.json, or a path to a scene file "
@@ -129,7 +198,7 @@ int Runner::run(const std::vector<std::string>& args) {
     app.add_flag("--window", o.window, "Play in a window in real time");
     app.add_option("--fps", o.fps, "Frames per second; headless frames are 1/fps game seconds (default 60)")
         ->check(CLI::Range(1, 1000));
-    app.add_option("--screen", o.screen, "Virtual screen size, WIDTHxHEIGHT (default 1080x1920)");
+    app.add_option("--screen", screen, "Virtual screen size, WIDTHxHEIGHT (default 1080x1920)");
     app.add_flag("--editor", o.editor, "Set the development-editor flag");
     app.add_flag("--summary", o.summary,
                  "At the end, print the score, kills, hard level, high score, game state and frame rate");
@@ -144,150 +213,114 @@ int Runner::run(const std::vector<std::string>& args) {
         err_ << "korvath: " << e.what() << "\n" << "Run with --help for more information.\n";
         return kExitUsage;
     }
+    if (!screen.empty()) {
+        std::smatch m;
+        if (!std::regex_match(screen, m, std::regex("([0-9]{1,5})x([0-9]{1,5})")) || std::stoi(m[1]) < 1 ||
+            std::stoi(m[2]) < 1) {
+            err_ << "korvath: --screen: expected WIDTHxHEIGHT in pixels, such as 1080x1920, got '" << screen << "'\n";
+            return kExitUsage;
+        }
+        o.screen.emplace(std::stoi(m[1]), std::stoi(m[2]));
+    }
+    std::sort(o.dumpAt.begin(), o.dumpAt.end());
+    return std::nullopt;
+}
 
-    if (std::string reason; o.window && !engine::WindowBackend::displayAvailable(&reason)) {
-        err_ << "korvath: --window: " << reason << "\n";
+std::optional<int> Runner::openOutputs(const Options& o, Outputs& outputs) {
+    if (!o.log.empty()) {
+        std::shared_ptr<engine::StreamSink> logFile;
+        try {
+            logFile = std::make_shared<engine::StreamSink>(o.log);
+        } catch (const std::exception& e) {
+            err_ << "korvath: --log: cannot write " << o.log << ": " << e.what() << "\n";
+            return kExitUsage;
+        }
+        outputs.install(logFile, logFile);
+    } else {
+        outputs.install(std::make_shared<engine::ConsoleSink>(engine::LogLevel::Warning), nullptr);
+    }
+    outputs.dumpPath = o.dump;
+    if (o.dump == "-") {
+        outputs.dump = &out_;
+    } else if (!o.dump.empty()) {
+        outputs.dumpFile.open(o.dump, std::ios::out | std::ios::trunc);
+        if (!outputs.dumpFile) {
+            err_ << "korvath: --dump: cannot write " << o.dump << "\n";
+            return kExitUsage;
+        }
+        outputs.dump = &outputs.dumpFile;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Runner::loadStartScene(const Options& o, engine::World& world) {
+    auto& scenes = world.subsystem<engine::SceneManager>();
+    std::string listPath = findSceneList(o.scene);
+    if (!listPath.empty()) {
+        std::string error;
+        if (!scenes.loadList(listPath, error)) {
+            err_ << error << "\n";
+            return kExitUsage;
+        }
+    }
+    if (!o.input.empty()) {
+        std::string error;
+        if (!world.subsystem<engine::ScriptedInput>().load(o.input, error)) {
+            err_ << error << "\n";
+            return kExitUsage;
+        }
+    }
+
+    engine::SceneLoadResult loaded;
+    if (o.scene.empty()) {
+        if (scenes.sceneCount() == 0) {
+            err_ << "korvath: no scene given and no scene list (content/scenes.json) to take the first from\n";
+            return kExitUsage;
+        }
+        loaded = scenes.loadSceneNow(0);
+    } else if (isIndex(o.scene) && !fs::exists(o.scene)) {
+        loaded = scenes.loadSceneNow(std::stoi(o.scene));
+    } else {
+        loaded = scenes.loadSceneNow(std::string_view(o.scene));
+    }
+    if (!loaded.ok) {
+        err_ << loaded.error << "\n";
         return kExitUsage;
     }
-    std::optional<std::pair<int, int>> screen;
-    if (!o.screen.empty()) {
-        std::smatch m;
-        if (!std::regex_match(o.screen, m, std::regex("([0-9]{1,5})x([0-9]{1,5})")) || std::stoi(m[1]) < 1 ||
-            std::stoi(m[2]) < 1) {
-            err_ << "korvath: --screen: expected WIDTHxHEIGHT in pixels, such as 1080x1920, got '" << o.screen << "'\n";
-            return kExitUsage;
+    return std::nullopt;
+}
+
+int Runner::play(const Options& o, engine::World& world, engine::Backend& backend, Outputs& outputs) {
+    std::size_t nextDump = 0;
+    auto dumpsDue = [&] {
+        while (nextDump < o.dumpAt.size() && world.clock().realtimePrecise() + 1e-9 >= o.dumpAt[nextDump]) {
+            outputs.writeDump(world);
+            ++nextDump;
         }
-        screen.emplace(std::stoi(m[1]), std::stoi(m[2]));
-    }
+    };
 
-    try {
-        std::shared_ptr<engine::LogSink> sink;
-        std::shared_ptr<engine::StreamSink> streamSink;
-        if (!o.log.empty()) {
-            try {
-                streamSink = std::make_shared<engine::StreamSink>(o.log);
-            } catch (const std::exception& e) {
-                err_ << "korvath: --log: cannot write " << o.log << ": " << e.what() << "\n";
-                return kExitUsage;
-            }
-            sink = streamSink;
-        } else {
-            sink = std::make_shared<engine::ConsoleSink>(engine::LogLevel::Warning);
-        }
-        SinkScope logScope(sink);
+    // Headless, seconds are frames of 1/fps; in a window they are measured on the real clock.
+    long long limit = -1; // until the application quits
+    if (o.frames) limit = *o.frames;
+    if (o.seconds && !o.window) limit = static_cast<long long>(std::ceil(*o.seconds * o.fps - 1e-9));
 
-        std::ofstream dumpFile;
-        std::ostream* dumpOut = nullptr;
-        if (o.dump == "-") {
-            dumpOut = &out_;
-        } else if (!o.dump.empty()) {
-            dumpFile.open(o.dump, std::ios::out | std::ios::trunc);
-            if (!dumpFile) {
-                err_ << "korvath: --dump: cannot write " << o.dump << "\n";
-                return kExitUsage;
-            }
-            dumpOut = &dumpFile;
-        }
-
-        engine::DataFolder::setPath(o.dataDir.empty() ? engine::DataFolder::defaultPath() : fs::path(o.dataDir));
-        engine::Random::global().seed(o.seed);
-        engine::World::setEditor(o.editor);
-        if (screen) engine::Screen::setSize(screen->first, screen->second);
-
-        engine::World world;
-        auto& scenes = world.subsystem<engine::SceneManager>();
-        std::string listPath = findSceneList(o.scene);
-        if (!listPath.empty()) {
-            std::string error;
-            if (!scenes.loadList(listPath, error)) {
-                err_ << error << "\n";
-                return kExitUsage;
-            }
-        }
-        if (!o.input.empty()) {
-            std::string error;
-            if (!world.subsystem<engine::ScriptedInput>().load(o.input, error)) {
-                err_ << error << "\n";
-                return kExitUsage;
-            }
-        }
-
-        engine::SceneLoadResult loaded;
-        if (o.scene.empty()) {
-            if (scenes.sceneCount() == 0) {
-                err_ << "korvath: no scene given and no scene list (content/scenes.json) to take the first from\n";
-                return kExitUsage;
-            }
-            loaded = scenes.loadSceneNow(0);
-        } else if (isIndex(o.scene) && !fs::exists(o.scene)) {
-            loaded = scenes.loadSceneNow(std::stoi(o.scene));
-        } else {
-            loaded = scenes.loadSceneNow(std::string_view(o.scene));
-        }
-        if (!loaded.ok) {
-            err_ << loaded.error << "\n";
-            return kExitUsage;
-        }
-
-        // Made after the world, so it closes before the world ends.
-        std::unique_ptr<engine::WindowBackend> window;
-        if (o.window) {
-            window = std::make_unique<engine::WindowBackend>();
-            window->setFrameCap(o.fps);
-            std::string error;
-            if (!window->open(0, 0, error)) {
-                err_ << "korvath: --window: " << error << "\n";
-                return kExitFailure;
-            }
-        }
-
-        std::sort(o.dumpAt.begin(), o.dumpAt.end());
-        std::size_t nextDump = 0;
-        auto writeDump = [&] {
-            if (!dumpOut) return;
-            if (streamSink) streamSink->flush(); // keep log and dump lines in order on one stream
-            *dumpOut << engine::SceneDump::line(world) << "\n";
-            dumpOut->flush();
-            if (!*dumpOut) throw std::runtime_error("cannot write the dump to " + o.dump);
-        };
-        auto dumpsDue = [&] {
-            while (nextDump < o.dumpAt.size() && world.clock().realtimePrecise() + 1e-9 >= o.dumpAt[nextDump]) {
-                writeDump();
-                ++nextDump;
-            }
-        };
-
-        const double frameTime = 1.0 / o.fps;
-        long long limit = -1; // until the application quits
-        if (o.frames) limit = *o.frames;
-        if (o.seconds) limit = static_cast<long long>(std::ceil(*o.seconds * o.fps - 1e-9));
-        if (window && o.seconds) limit = -1; // real seconds, measured below
-
-        StopSignals signals;
-        const auto started = std::chrono::steady_clock::now();
+    StopSignals signals;
+    const auto started = std::chrono::steady_clock::now();
+    dumpsDue();
+    for (long long n = 0; (limit < 0 || n < limit) && !world.quitRequested(); ++n) {
+        if (stopRequested) break;
+        if (!backend.frame(world)) break;
         dumpsDue();
-        for (long long n = 0; (limit < 0 || n < limit) && !world.quitRequested(); ++n) {
-            if (stopRequested) break;
-            if (window) {
-                if (!window->frame(world)) break;
-            } else {
-                world.step(frameTime);
-            }
-            dumpsDue();
-            if (window && o.seconds && world.clock().realtimePrecise() + 1e-9 >= *o.seconds) break;
-        }
-        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
-        // Every way out is an orderly quit: the quit steps run (settings get saved).
-        world.quit();
-        writeDump();
-        if (streamSink) streamSink->flush();
-        if (o.summary)
-            GameSummary::collect(world, static_cast<long long>(world.clock().frameCount()), wall.count()).write(out_);
-        return kExitOk;
-    } catch (const std::exception& e) {
-        err_ << "korvath: " << e.what() << "\n";
-        return kExitFailure;
+        if (o.window && o.seconds && world.clock().realtimePrecise() + 1e-9 >= *o.seconds) break;
     }
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - started;
+    // Every way out is an orderly quit: the quit steps run (settings get saved).
+    world.quit();
+    outputs.writeDump(world);
+    outputs.flushLog();
+    if (o.summary)
+        GameSummary::collect(world, static_cast<long long>(world.clock().frameCount()), wall.count()).write(out_);
+    return kExitOk;
 }
 
 } // namespace korvath

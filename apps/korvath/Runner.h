@@ -1,7 +1,13 @@
 #pragma once
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Backend;
+class World;
+} // namespace engine
 
 namespace korvath {
 
@@ -24,7 +30,16 @@ public:
     // The arguments after the program name.
     int run(const std::vector<std::string>& args);
 
+    struct Options;
+    class Outputs;
+
 private:
+    // Each step gives an exit status when the run ends there, nothing when it goes on.
+    std::optional<int> parseOptions(const std::vector<std::string>& args, Options& o);
+    std::optional<int> openOutputs(const Options& o, Outputs& outputs);
+    std::optional<int> loadStartScene(const Options& o, engine::World& world);
+    int play(const Options& o, engine::World& world, engine::Backend& backend, Outputs& outputs);
+
     std::ostream& out_;
     std::ostream& err_;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,7 @@ struct WindowBackend::Impl {
     SoundMirror sound;
     Letterbox letterbox;
     std::string contentFolder = "content";
+    std::string title = program_invocation_short_name;
     int frameCap = 60;
     bool software = false;
     Uint64 lastFrame = 0;
@@ -125,7 +127,7 @@ bool WindowBackend::open(int width, int height, std::string& error) {
         height = static_cast<int>(size.y);
     }
     if (m.software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m.window = SDL_CreateWindow("Korvath", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+    m.window = SDL_CreateWindow(m.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (m.window && !m.software)
         m.renderer = SDL_CreateRenderer(m.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -178,6 +180,8 @@ void WindowBackend::setContentFolder(std::string folder) {
     if (impl_->textures) impl_->textures->setContentFolder(impl_->contentFolder);
     impl_->sound.setContentFolder(impl_->contentFolder);
 }
+
+void WindowBackend::setTitle(std::string title) { impl_->title = std::move(title); }
 
 void WindowBackend::setFrameCap(int framesPerSecond) { impl_->frameCap = std::clamp(framesPerSecond, 1, 1000); }
 

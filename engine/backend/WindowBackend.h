@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/backend/Letterbox.h"
 #include "engine/backend/SoundMirror.h"
 #include "engine/backend/WindowPixels.h"
@@ -21,14 +22,14 @@ class World;
 // the world. Sounds are mirrored to the audio device when there is one (see SoundMirror).
 //
 // One window at a time per process. Close it (or let it go) before its world ends.
-class WindowBackend {
+class WindowBackend final : public Backend {
 public:
     // The window's largest size for a portrait phone screen; other screens fit the same height.
     static constexpr int kDefaultWidth = 540;
     static constexpr int kDefaultHeight = 960;
 
     WindowBackend();
-    ~WindowBackend();
+    ~WindowBackend() override;
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
 
@@ -46,6 +47,8 @@ public:
     void close();
     bool isOpen() const;
 
+    // The window's title (default: the program's name). Before open().
+    void setTitle(std::string title);
     // Where pictures and sound files are looked for (default "content").
     void setContentFolder(std::string folder);
     // Frames per second the loop does not exceed (default 60).
@@ -56,7 +59,7 @@ public:
 
     // One frame of the measured real time since the previous one (1/cap for the first).
     // False once the window was closed; the world has then been told to quit.
-    bool frame(World& world);
+    bool frame(World& world) override;
     // The same with a given frame time, not paced (tests).
     bool frame(World& world, double realDelta);
     // Frames until the window closes, the world quits, or `keepGoing` (asked after each

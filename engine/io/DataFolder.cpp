@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
@@ -42,17 +43,17 @@ TestFolder& testFolder() {
 
 ENGINE_PROCESS_RESET([] { testFolder().reset(); });
 
-std::filesystem::path DataFolder::defaultPath() {
+std::filesystem::path DataFolder::defaultPath(std::string_view appName) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) return std::filesystem::path(xdg) / "korvath";
+    if (xdg && *xdg) return std::filesystem::path(xdg) / appName;
     const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / "korvath";
+    if (home && *home) return std::filesystem::path(home) / ".local" / "share" / appName;
     std::error_code ec;
-    return std::filesystem::current_path(ec) / ".korvath-data";
+    return std::filesystem::current_path(ec) / ("." + std::string(appName) + "-data");
 }
 
 std::filesystem::path DataFolder::path() {
-    if (!chosen()) chosen() = defaultPath();
+    if (!chosen()) chosen() = defaultPath(program_invocation_short_name);
     return *chosen();
 }
 

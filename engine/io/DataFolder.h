@@ -1,18 +1,21 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
-// The persistent data folder (save file, stored answers of services). It defaults to
-// $XDG_DATA_HOME/korvath, else ~/.local/share/korvath, and is made when first needed.
-// Test worlds never reach the user's folder: the process reset points it at a fresh
-// temporary folder of this process.
+// The persistent data folder (save file, stored answers of services), made when first
+// needed. The application sets it (normally to defaultPath of its own name); until then it
+// is the default folder of the program's name. Test worlds never reach the user's folder:
+// the process reset points it at a fresh temporary folder of this process.
 class DataFolder {
 public:
     static std::filesystem::path path();
     static void setPath(std::filesystem::path folder);
-    static std::filesystem::path defaultPath();
+    // The per-user data folder of the application `appName`: $XDG_DATA_HOME/appName, else
+    // ~/.local/share/appName.
+    static std::filesystem::path defaultPath(std::string_view appName);
     // Creates the folder if it is missing; false (with the reason) if it cannot.
     static bool ensure(std::string* error = nullptr);
 };

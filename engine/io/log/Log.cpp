@@ -106,7 +106,7 @@ StreamSink::StreamSink(const std::string& path) : impl_(std::make_unique<Impl>()
     else
         sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true); // throws spdlog_ex
     // Log's own lock serialises writes, so single-threaded sinks suffice.
-    impl_->logger = std::make_shared<spdlog::logger>("korvath", std::move(sink));
+    impl_->logger = std::make_shared<spdlog::logger>("log", std::move(sink));
     impl_->logger->set_pattern("%v");
     impl_->logger->set_level(spdlog::level::trace);
     impl_->logger->flush_on(spdlog::level::trace);

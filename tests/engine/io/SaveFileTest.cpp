@@ -177,17 +177,17 @@ TEST(IoDataFolder, DefaultFollowsXdgThenHome) {
     std::string oldXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
     std::string oldHome = getenv("HOME") ? getenv("HOME") : "";
     setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
-    EXPECT_EQ(engine::DataFolder::defaultPath(), fs::path("/tmp/xdg/korvath"));
+    EXPECT_EQ(engine::DataFolder::defaultPath("somegame"), fs::path("/tmp/xdg/somegame"));
     setenv("XDG_DATA_HOME", "", 1);
     setenv("HOME", "/home/someone", 1);
-    EXPECT_EQ(engine::DataFolder::defaultPath(), fs::path("/home/someone/.local/share/korvath"));
+    EXPECT_EQ(engine::DataFolder::defaultPath("somegame"), fs::path("/home/someone/.local/share/somegame"));
     if (oldXdg.empty()) unsetenv("XDG_DATA_HOME");
     else setenv("XDG_DATA_HOME", oldXdg.c_str(), 1);
     setenv("HOME", oldHome.c_str(), 1);
 }
 
 TEST_F(SaveFiles, TestWorldsNeverUseTheUsersFolder) {
-    EXPECT_NE(engine::DataFolder::path(), engine::DataFolder::defaultPath());
+    EXPECT_NE(engine::DataFolder::path(), engine::DataFolder::defaultPath("korvath"));
     EXPECT_THAT(engine::DataFolder::path().string(), HasSubstr("korvath-test-data"));
 }
 
