@@ -352,9 +352,8 @@ TEST_F(SettingsKeeper, WithoutAKeeperEverythingFallsBackWithOneError) {
 // --- The spine scene of the content ---
 
 TEST_F(SettingsKeeper, SpineSceneLoadsAndRuns) {
-    const std::filesystem::path here(__FILE__);
-    const std::filesystem::path file = here.parent_path().parent_path().parent_path().parent_path() / "content/spine.json";
-    auto result = engine::SceneLoader::loadFile(world(), file.string());
+    // Tests run in the repository's top folder (__FILE__ may be relative to the build's).
+    auto result = engine::SceneLoader::loadFile(world(), "content/spine.json");
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_TRUE(GameManager::gm);
     ASSERT_TRUE(KvObjectPoolManager::opm);
