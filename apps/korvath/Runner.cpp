@@ -17,6 +17,8 @@
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/WindowBackend.h"
 #include "engine/core/World.h"
+#include "engine/editor/DebugDraw.h"
+#include "engine/editor/Selection.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SceneDump.h"
@@ -45,6 +47,7 @@ struct Runner::Options {
     std::string dataDir;
     bool window = false;
     bool editor = false;
+    std::vector<std::string> select;
     bool summary = false;
     int fps = engine::HeadlessBackend::kDefaultFramesPerSecond;
     std::optional<std::pair<int, int>> screen;
@@ -153,6 +156,7 @@ int Runner::run(const std::vector<std::string>& args) {
 
         engine::World world;
         if (auto status = loadStartScene(o, world)) return *status;
+        if (auto status = startEditor(o, world)) return *status;
 
         // Made after the world, so a window closes before the world ends.
         std::unique_ptr<engine::Backend> backend;
@@ -199,7 +203,10 @@ std::optional<int> Runner::parseOptions(const std::vector<std::string>& args, Op
     app.add_option("--fps", o.fps, "Frames per second; headless frames are 1/fps game seconds (default 60)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--screen", screen, "Virtual screen size, WIDTHxHEIGHT (default 1080x1920)");
-    app.add_flag("--editor", o.editor, "Set the development-editor flag");
+    auto* editor = app.add_flag("--editor", o.editor, "Set the development-editor flag (draws the editor's aids)");
+    app.add_option("--select", o.select, "With --editor: select the objects of this name or path (repeatable)")
+        ->needs(editor)
+        ->allow_extra_args(false);
     app.add_flag("--summary", o.summary,
                  "At the end, print the score, kills, hard level, high score, game state and frame rate");
 
@@ -286,6 +293,19 @@ std::optional<int> Runner::loadStartScene(const Options& o, engine::World& world
     if (!loaded.ok) {
         err_ << loaded.error << "\n";
         return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+std::optional<int> Runner::startEditor(const Options& o, engine::World& world) {
+    if (!o.editor) return std::nullopt;
+    world.subsystem<engine::DebugDraw>();
+    auto& selection = world.subsystem<engine::Selection>();
+    for (const std::string& name : o.select) {
+        if (!selection.selectNamed(name)) {
+            err_ << "korvath: --select: no object named " << name << " in the scene\n";
+            return kExitUsage;
+        }
     }
     return std::nullopt;
 }

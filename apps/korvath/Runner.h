@@ -38,6 +38,8 @@ private:
     std::optional<int> parseOptions(const std::vector<std::string>& args, Options& o);
     std::optional<int> openOutputs(const Options& o, Outputs& outputs);
     std::optional<int> loadStartScene(const Options& o, engine::World& world);
+    // With --editor: the aids' drawing layer and the objects picked by --select.
+    std::optional<int> startEditor(const Options& o, engine::World& world);
     int play(const Options& o, engine::World& world, engine::Backend& backend, Outputs& outputs);
 
     std::ostream& out_;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+
 namespace engine {
 
 namespace {
@@ -68,6 +70,14 @@ void Painter::fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color) {
     vertex(b, color);
     vertex(c, color);
     for (int i : {0, 1, 2}) indices_.push_back(first + i);
+}
+
+void Painter::line(Vec2 a, Vec2 b, Color color, float thickness) {
+    Vec2 along = b - a;
+    float length = glm::length(along);
+    if (!(length > 0.0f)) return;
+    Vec2 across = Vec2(-along.y, along.x) * (0.5f * thickness / scale() / length);
+    fillQuad({a + across, b + across, b - across, a - across}, {color, color, color, color});
 }
 
 void Painter::picture(SDL_Texture* texture, const Rect& rect, Color tint, bool flipX, bool flipY) {

@@ -29,6 +29,8 @@ public:
     void outlineRect(const Rect& rect, Color color, float thickness = 1.0f);
     void fillEllipse(const Rect& rect, Color color);
     void fillTriangle(Vec2 a, Vec2 b, Vec2 c, Color color);
+    // A straight band from a to b, `thickness` output pixels wide.
+    void line(Vec2 a, Vec2 b, Color color, float thickness = 1.0f);
     // Four screen points in order around the quad, a colour at each.
     void fillQuad(const std::array<Vec2, 4>& points, const std::array<Color, 4>& colors);
     // A texture stretched over the rectangle, tinted (multiplied) by `tint`.

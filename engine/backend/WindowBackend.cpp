@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "engine/backend/EventPump.h"
+#include "engine/backend/GizmoDrawer.h"
 #include "engine/backend/Painter.h"
 #include "engine/backend/SceneDrawer.h"
 #include "engine/backend/TextCache.h"
@@ -57,6 +58,7 @@ struct WindowBackend::Impl {
     std::unique_ptr<TextCache> text;
     std::unique_ptr<SceneDrawer> scene;
     std::unique_ptr<UiDrawer> ui;
+    GizmoDrawer gizmos;
     EventPump events;
     SoundMirror sound;
     Letterbox letterbox;
@@ -261,6 +263,7 @@ void WindowBackend::draw(World& world) {
         Painter painter(m.renderer, m.letterbox);
         m.scene->draw(world, painter);
         m.ui->draw(world, painter);
+        m.gizmos.draw(world, painter); // over everything, so full-screen panels never hide them
     }
     SDL_RenderSetClipRect(m.renderer, nullptr);
 }

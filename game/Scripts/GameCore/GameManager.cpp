@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SaveFile.h"
 #include "engine/io/log/Log.h"
@@ -237,4 +238,13 @@ engine::Vec3 GameManager::ScreenPosToScenePos(engine::Vec2 screenPos) {
 
 engine::Vec3 GameManager::ScreenPosToScenePos(engine::Vec3 screenPos) {
     return ScreenPosToScenePos(engine::Vec2(screenPos.x, screenPos.y));
+}
+
+// The bound as four lines on the play plane.
+void GameManager::onDrawGizmosSelected(engine::DebugDraw& draw) {
+    const float h = constants.sceneHigh;
+    const engine::Rect& b = sceneBound;
+    engine::Vec3 corners[4] = {{b.x, h, b.y}, {b.x + b.width, h, b.y}, {b.x + b.width, h, b.y + b.height},
+                               {b.x, h, b.y + b.height}};
+    for (int i = 0; i < 4; ++i) draw.line(corners[i], corners[(i + 1) % 4], engine::kColorWhite);
 }

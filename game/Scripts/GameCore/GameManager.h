@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Notification.h"
 #include "engine/core/Ref.h"
+#include "engine/editor/Gizmos.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
@@ -17,7 +18,7 @@
 //
 // The play plane is horizontal at world height sceneHigh; the bound's x runs along world
 // X and its y along world Z.
-class GameManager : public engine::Behaviour {
+class GameManager : public engine::Behaviour, public engine::Gizmos {
 public:
     engine::Ref<engine::Camera> mainCamera;
     std::shared_ptr<Setting> setting;
@@ -56,6 +57,7 @@ public:
 protected:
     void onCreate() override;
     void onApplicationQuit() override;
+    void onDrawGizmosSelected(engine::DebugDraw& draw) override;
 
 private:
     static GameManager* Keeper();

@@ -1,6 +1,7 @@
 #include "game/Scripts/GameCore/KvtGround.h"
 
 #include "engine/core/TypeOf.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/time/Clock.h"
 
 ENGINE_COMPONENT(KvtGround);
@@ -45,4 +46,12 @@ engine::Routine KvtGround::Move() {
         transform().translate(mDir * mSpeed * clock().deltaTime(), engine::Space::World);
         co_await engine::nextFrame();
     }
+}
+
+// The tile's four edges at its origin's height.
+void KvtGround::onDrawGizmosSelected(engine::DebugDraw& draw) {
+    const float y = transform().position().y;
+    engine::Vec3 corners[4] = {{GetLeft(), y, GetRear()}, {GetRight(), y, GetRear()}, {GetRight(), y, GetForefront()},
+                               {GetLeft(), y, GetForefront()}};
+    for (int i = 0; i < 4; ++i) draw.line(corners[i], corners[(i + 1) % 4], engine::kColorWhite);
 }

@@ -3,6 +3,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/Gizmos.h"
 #include "engine/math/Math.h"
 #include "engine/math/Rect.h"
 #include "engine/time/Routine.h"
@@ -15,7 +16,7 @@
 //   forefront = z + bound.y + bound.height
 //   left      = x - bound.x
 //   right     = x + bound.x + bound.width
-class KvtGround : public engine::Behaviour {
+class KvtGround : public engine::Behaviour, public engine::Gizmos {
 public:
     engine::Rect bound;
     float nextSpawnInterval = 0.0f; // gap before the next tile's rear edge
@@ -43,6 +44,7 @@ public:
 
 protected:
     void onCreate() override;
+    void onDrawGizmosSelected(engine::DebugDraw& draw) override;
 
 private:
     engine::Vec3 Position() const;

@@ -332,3 +332,29 @@ TEST_F(RunnerWithList, TakesTheFirstSceneByDefaultAndOthersByNameOrIndex) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor's aids only draw: a seeded scripted run dumps the same with a selection as
+// without one.
+TEST_F(Runner, SelectingObjectsInTheEditorChangesNothingInPlay) {
+    std::vector<std::string> common{"game", "--seconds", "8", "--seed", "3", "--input", "content/input/play.json",
+                                    "--editor"};
+    Json plain = runAndDump(common);
+    fs::remove_all(dir / "data");
+    std::vector<std::string> selected = common;
+    selected.insert(selected.end(), {"--select", "GameManager", "--select", "Main Camera"});
+    Json picked = runAndDump(selected);
+    ASSERT_FALSE(plain.is_null());
+    EXPECT_EQ(plain, picked);
+}
+
+TEST_F(Runner, SelectNeedsTheEditorAndAnObjectOfThatName) {
+    EXPECT_EQ(run({scene, "--frames", "1", "--select", "Probe"}), 2);
+    EXPECT_EQ(run({scene, "--frames", "1", "--editor", "--select", "Nobody"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("no object named Nobody"));
+    EXPECT_EQ(run({scene, "--frames", "1", "--editor", "--select", "Probe", "--data-dir", dir / "data"}), 0)
+        << err.str();
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/TypeOf.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/SceneManager.h"
 
@@ -51,6 +52,11 @@ void AutoAiming::onLateUpdate() {
         desired = engine::euler(angles);
     }
     transform().setRotation(engine::slerp(transform().rotation(), desired, engine::clamp01(clock().deltaTime() * rotationSpeed)));
+}
+
+void AutoAiming::onDrawGizmos(engine::DebugDraw& draw) {
+    if (engine::Transform* aim = target.get())
+        draw.line(transform().position(), aim->position(), engine::Color(1.0f, 0.92f, 0.016f, 1.0f));
 }
 
 } // namespace shmup

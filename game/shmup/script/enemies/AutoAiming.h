@@ -4,10 +4,11 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/Gizmos.h"
 
 namespace shmup {
 
-class AutoAiming : public engine::Behaviour {
+class AutoAiming : public engine::Behaviour, public engine::Gizmos {
 public:
     engine::Ref<engine::Transform> target;
     float rotationSpeed = 2.0f;
@@ -25,6 +26,7 @@ public:
 protected:
     void onStart() override;
     void onLateUpdate() override;
+    void onDrawGizmos(engine::DebugDraw& draw) override;
 };
 
 } // namespace shmup

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/TypeOf.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/EmitterGroup.h"
 #include "game/shmup/script/misc/SceneManager.h"
@@ -92,6 +93,10 @@ void Mine::RestoreMe() {
 
 void Mine::Shot() {
     if (EmitterGroup* group = emitterGroup.get()) group->Shot();
+}
+
+void Mine::onDrawGizmosSelected(engine::DebugDraw& draw) {
+    draw.wireSphere(transform().position(), proximityTrigger, engine::Color(1.0f, 0.0f, 1.0f, 1.0f));
 }
 
 } // namespace shmup

@@ -4,6 +4,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
+#include "engine/editor/Gizmos.h"
 #include "engine/math/Math.h"
 #include "game/shmup/script/enemies/Enemy.h"
 
@@ -13,7 +14,7 @@ ENGINE_ENUM(MineMineType, timer, proximity)
 
 class EmitterGroup;
 
-class Mine : public Enemy {
+class Mine : public Enemy, public engine::Gizmos {
 public:
     using MineType = MineMineType;
 
@@ -40,6 +41,7 @@ public:
 protected:
     void onStart() override;
     void onUpdate() override;
+    void onDrawGizmosSelected(engine::DebugDraw& draw) override;
 };
 
 } // namespace shmup

@@ -4,6 +4,7 @@
 
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/io/log/Log.h"
 #include "engine/io/log/TextFormat.h"
 #include "engine/time/Clock.h"
@@ -172,5 +173,10 @@ void Bullet::DestroyMe(bool showFX) {
 }
 
 void Bullet::ExitFromScreen() { DestroyMe(false); }
+
+void Bullet::onDrawGizmos(engine::DebugDraw& draw) {
+    if (!aimed) return;
+    if (engine::Transform* aim = target.get()) draw.line(transform().position(), aim->position(), debugColor);
+}
 
 } // namespace shmup

@@ -7,12 +7,13 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/Gizmos.h"
 #include "engine/math/Math.h"
 #include "game/shmup/script/misc/Weapon.h"
 
 namespace shmup {
 
-class Bullet : public Weapon {
+class Bullet : public Weapon, public engine::Gizmos {
 public:
     std::vector<float> speed;
     int speedSelected = 0;
@@ -49,6 +50,7 @@ protected:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
+    void onDrawGizmos(engine::DebugDraw& draw) override;
 };
 
 } // namespace shmup

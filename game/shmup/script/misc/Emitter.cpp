@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/math/Math.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/SceneManager.h"
@@ -119,6 +120,10 @@ void Emitter::onBecameVisible() {
 
 void Emitter::onBecameInvisible() {
     if (!playerEmitter) setEnabled(false);
+}
+
+void Emitter::onDrawGizmosSelected(engine::DebugDraw& draw) {
+    draw.ray(transform().position(), transform().forward(), engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 } // namespace shmup

@@ -6,11 +6,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
+#include "engine/editor/Gizmos.h"
 #include "game/shmup/script/enemies/Enemy.h"
 
 namespace shmup {
 
-class Emitter : public engine::Behaviour {
+class Emitter : public engine::Behaviour, public engine::Gizmos {
 public:
     using MyAudioClip = Enemy::MyAudioClip;
 
@@ -51,6 +52,7 @@ protected:
     void onCreate() override;
     void onStart() override;
     void onUpdate() override;
+    void onDrawGizmosSelected(engine::DebugDraw& draw) override;
 };
 
 } // namespace shmup

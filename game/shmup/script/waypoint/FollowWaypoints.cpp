@@ -4,6 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/SceneManager.h"
 
@@ -127,6 +128,27 @@ void FollowWaypoints::onUpdate() {
     }
     if (move) rig.setPosition(engine::moveTowards(rig.position(), targetPosition, settings->moveSpeed * dt));
     if (glm::distance(rig.position(), targetPosition) <= 0.1f) GoToNextWaypoint();
+}
+
+void FollowWaypoints::onDrawGizmos(engine::DebugDraw& draw) {
+    WaypointInfo* previous = nullptr;
+    for (const engine::Ref<WaypointInfo>& ref : waypoints) {
+        WaypointInfo* waypoint = ref.get();
+        if (!waypoint) continue;
+        if (previous)
+            draw.line(previous->transform().position(), waypoint->transform().position(), GizmoLineColor);
+        previous = waypoint;
+    }
+}
+
+// As an editor would label them while the rig is picked.
+void FollowWaypoints::onDrawGizmosSelected(engine::DebugDraw&) {
+    for (std::size_t i = 0; i < waypoints.size(); ++i) {
+        WaypointInfo* waypoint = waypoints[i].get();
+        if (!waypoint) continue;
+        std::string name = i == 0 ? "Start" : i + 1 == waypoints.size() ? "End" : std::to_string(i);
+        waypoint->object().setName(std::move(name));
+    }
 }
 
 } // namespace shmup

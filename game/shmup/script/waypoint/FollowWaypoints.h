@@ -8,6 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/Gizmos.h"
 #include "engine/math/Math.h"
 #include "game/shmup/script/waypoint/WaypointInfo.h"
 
@@ -15,7 +16,7 @@ namespace shmup {
 
 ENGINE_ENUM(FollowWaypointsCycle, Once, pingPong, restartFromZero)
 
-class FollowWaypoints : public engine::Behaviour {
+class FollowWaypoints : public engine::Behaviour, public engine::Gizmos {
 public:
     using cycle = FollowWaypointsCycle;
 
@@ -39,6 +40,8 @@ public:
 protected:
     void onStart() override;
     void onUpdate() override;
+    void onDrawGizmos(engine::DebugDraw& draw) override;
+    void onDrawGizmosSelected(engine::DebugDraw& draw) override;
 
 private:
     // The waypoint whose settings govern the leg into `target`; the leg into 0 uses 0.

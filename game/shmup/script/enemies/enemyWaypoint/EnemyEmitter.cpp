@@ -2,6 +2,7 @@
 
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
+#include "engine/editor/DebugDraw.h"
 #include "engine/io/log/Log.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/enemies/Enemy.h"
@@ -104,6 +105,12 @@ void EnemyEmitter::releaseEnemy() {
     ++enemyCount;
     ++enemyOnScreen;
     if (enemyCount >= enemyNumber) currentState = MyState::off;
+}
+
+void EnemyEmitter::onDrawGizmos(engine::DebugDraw& draw) {
+    if (!showGizmos) return;
+    CalculateWaypoints();
+    for (std::size_t i = 1; i < waypoints.size(); ++i) draw.line(waypoints[i - 1], waypoints[i], gizmosColor);
 }
 
 } // namespace shmup

@@ -10,13 +10,14 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
 #include "engine/core/Transform.h"
+#include "engine/editor/Gizmos.h"
 #include "engine/math/Math.h"
 
 namespace shmup {
 
 ENGINE_ENUM(EnemyEmitterMyState, waiting, on, off)
 
-class EnemyEmitter : public engine::Behaviour {
+class EnemyEmitter : public engine::Behaviour, public engine::Gizmos {
 public:
     using MyState = EnemyEmitterMyState;
 
@@ -49,6 +50,7 @@ public:
 protected:
     void onStart() override;
     void onUpdate() override;
+    void onDrawGizmos(engine::DebugDraw& draw) override;
 
 private:
     void releaseEnemy();
