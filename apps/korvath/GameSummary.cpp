@@ -29,6 +29,7 @@ GameSummary GameSummary::collect(const engine::World& world, long long frames, d
     }
     if (const GameManager* keeper = GameManager::gm.get(); keeper && keeper->setting)
         s.highScore = keeper->setting->highscore;
+    s.stage = StageSummary::collect(world);
     return s;
 }
 
@@ -44,9 +45,9 @@ void GameSummary::write(std::ostream& out) const {
             << "hard level: " << hardLevel << "\n"
             << "high score: " << highScore << "\n"
             << "game state: " << gameState << "\n";
-    } else {
-        out << "game: none (the scene has no game controller)\n";
     }
+    stage.write(out);
+    if (!hasGame && !stage.hasStage) out << "game: none (the scene has no game controller)\n";
     out << fmt::format("game seconds: {:.2f}\n", gameSeconds)
         << "frames: " << frames << "\n"
         << fmt::format("wall seconds: {:.3f}\n", wallSeconds)

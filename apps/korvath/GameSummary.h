@@ -2,6 +2,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "apps/korvath/StageSummary.h"
+
 namespace engine {
 class World;
 }
@@ -23,6 +25,7 @@ public:
     long long frames = 0;
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
+    StageSummary stage; // its own section, for a scene that holds a stage
 
     // Reads the world as it is now.
     static GameSummary collect(const engine::World& world, long long frames, double wallSeconds);

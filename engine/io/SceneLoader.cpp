@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -16,6 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/io/JsonText.h"
 #include "engine/io/SceneIds.h"
+#include "engine/physics/LayerCollisionMatrix.h"
 
 namespace engine {
 
@@ -60,11 +62,13 @@ public:
         if (!root.is_object()) fault("the top level", "expected an object with scene, assets, objects, templates");
         for (auto it = root.begin(); it != root.end(); ++it) {
             const std::string& key = it.key();
-            if (key != "scene" && key != "assets" && key != "objects" && key != "templates")
-                fault("the top level", "unknown key " + inQuotes(key) + ", expected scene, assets, objects, templates");
+            if (key != "scene" && key != "physics" && key != "assets" && key != "objects" && key != "templates")
+                fault("the top level",
+                      "unknown key " + inQuotes(key) + ", expected scene, physics, assets, objects, templates");
         }
         if (root.contains("scene") && (!root["scene"].is_string() || root["scene"].get_ref<const std::string&>().empty()))
             fault("the top level", "\"scene\": expected a scene name (a non-empty text)");
+        if (root.contains("physics")) readPhysics(root["physics"]);
 
         if (const Json* assets = list(root, "assets"))
             for (std::size_t i = 0; i < assets->size(); ++i) buildAsset((*assets)[i], "assets[" + std::to_string(i) + "]");
@@ -79,7 +83,31 @@ public:
         for (auto& [object, id] : objectIds_) ids.set(*object, id);
     }
 
+    // The layer pairs that the file says never touch, to be applied once the load succeeds.
+    const std::vector<std::pair<int, int>>& ignoredLayerPairs() const { return ignoredLayerPairs_; }
+
 private:
+    void readPhysics(const Json& physics) {
+        const std::string where = "the top level, \"physics\"";
+        if (!physics.is_object()) fault(where, "expected an object, got " + codec::kindOf(physics));
+        for (auto it = physics.begin(); it != physics.end(); ++it)
+            if (it.key() != "ignoreLayerCollisions")
+                fault(where, "unknown key " + inQuotes(it.key()) + ", expected ignoreLayerCollisions");
+        if (!physics.contains("ignoreLayerCollisions")) return;
+        const Json& pairs = physics["ignoreLayerCollisions"];
+        if (!pairs.is_array()) fault(where, "\"ignoreLayerCollisions\": expected an array of layer pairs");
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            const Json& pair = pairs[i];
+            auto layer = [](const Json& v) {
+                return v.is_number_integer() && LayerCollisionMatrix::validLayer(v.get<int>());
+            };
+            if (!pair.is_array() || pair.size() != 2 || !layer(pair[0]) || !layer(pair[1]))
+                fault(where + ", ignoreLayerCollisions[" + std::to_string(i) + "]",
+                      "expected a pair of layer numbers 0 to 31, [a, b]");
+            ignoredLayerPairs_.emplace_back(pair[0].get<int>(), pair[1].get<int>());
+        }
+    }
+
     [[noreturn]] void fault(const std::string& where, const std::string& what) const {
         throw LoadFault(label_ + ": " + where + ": " + what);
     }
@@ -282,6 +310,7 @@ private:
     FileContext ctx_;
     std::unordered_map<std::string, Named> named_;
     std::vector<std::pair<Object*, std::string>> objectIds_;
+    std::vector<std::pair<int, int>> ignoredLayerPairs_;
 };
 
 std::string stem(const std::string& path) {
@@ -340,8 +369,9 @@ SceneLoadResult SceneLoader::loadText(World& world, std::string_view text, const
     world.setActiveScene(scene);
     world.beginBatch();
     std::string error;
+    Builder builder(world, scene, label);
     try {
-        Builder(world, scene, label).build(root);
+        builder.build(root);
     } catch (const LoadFault& e) {
         error = e.what();
     } catch (const std::exception& e) {
@@ -355,6 +385,11 @@ SceneLoadResult SceneLoader::loadText(World& world, std::string_view text, const
         return {false, error, nullptr};
     }
     if (options.beforeStart) options.beforeStart(scene);
+    // The matrix belongs to the scene now playing: a file that names no pairs has every pair
+    // touching, whatever the scene before it said.
+    LayerCollisionMatrix& layers = world.subsystem<LayerCollisionMatrix>();
+    layers.reset();
+    for (auto [a, b] : builder.ignoredLayerPairs()) layers.ignore(a, b);
     world.endBatch();
     return {true, {}, &scene};
 }

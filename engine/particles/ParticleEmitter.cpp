@@ -37,6 +37,7 @@ void ParticleEmitter::describe(Schema<ParticleEmitter>& s) {
         .field("bounce", &ParticleEmitter::bounce)
         .field("lifetimeLoss", &ParticleEmitter::lifetimeLoss)
         .field("sendCollisionMessages", &ParticleEmitter::sendCollisionMessages)
+        .field("destroyWhenFinished", &ParticleEmitter::destroyWhenFinished)
         .message("Play", &ParticleEmitter::play);
 }
 
@@ -57,6 +58,7 @@ void ParticleEmitter::onDisable() {
 void ParticleEmitter::play() {
     if (!playing_) cycleTime_ = 0.0f;
     playing_ = true;
+    played_ = true;
 }
 
 void ParticleEmitter::stop(bool clearParticles) {

@@ -39,6 +39,9 @@ public:
     float bounce = 0.0f;
     float lifetimeLoss = 1.0f;    // share of the start lifetime lost per hit (1: dies)
     bool sendCollisionMessages = true;
+    // An effect that leaves by itself: once it has played, stopped and lost its last
+    // particle, its object is destroyed.
+    bool destroyWhenFinished = false;
 
     // Emission.
     void emit(int count);
@@ -60,6 +63,8 @@ public:
     void play();
     void stop(bool clearParticles = false);
     bool isPlaying() const { return playing_; }
+    // It has played and nothing of it is left: stopped, no live particle.
+    bool finished() const { return played_ && !playing_ && particles_.empty(); }
     float time() const { return cycleTime_; }
 
     // Collision events of the last simulation step.
@@ -91,6 +96,7 @@ private:
     float emissionDebt_ = 0.0f;
     float cycleTime_ = 0.0f;
     bool playing_ = false;
+    bool played_ = false;
     bool warnedNonFinite_ = false;
     std::uint32_t nextId_ = 1;
 };

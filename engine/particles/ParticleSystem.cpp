@@ -33,6 +33,7 @@ void ParticleSystem::beforeLateUpdate() {
     for (std::size_t i = 0; i < n && i < emitters_.size(); ++i) {
         ParticleEmitter* e = emitters_[i];
         e->simulate(dt);
+        if (e->destroyWhenFinished && e->finished() && !e->object().isDestroyPending()) world().destroy(e->object());
         if (!e->sendCollisionMessages) continue;
         for (const auto& ev : e->events_) {
             bool seen = std::any_of(hits_.begin(), hits_.end(), [&](const Hit& h) {

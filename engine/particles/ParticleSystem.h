@@ -11,7 +11,8 @@ class ParticleEmitter;
 
 // Steps every enabled emitter once per frame on scaled time, after the updates and
 // before the late updates, then tells each collider object hit by an emitter's
-// particles (onParticleCollision with the emitter's object) once per pair.
+// particles (onParticleCollision with the emitter's object) once per pair. An emitter set to
+// destroyWhenFinished has its object destroyed in the step in which it finishes.
 class ParticleSystem final : public Subsystem {
 public:
     explicit ParticleSystem(World& world) : Subsystem(world) {}

@@ -37,7 +37,7 @@ struct PhysicsWorld::Watch final : PoseWatcher {
     std::vector<int> slots;
 };
 
-PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world) { layerMatrix_.fill(0xffffffffu); }
+PhysicsWorld::PhysicsWorld(World& world) : Subsystem(world), layers_(world.subsystem<LayerCollisionMatrix>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& [t, watch] : watches_) watch->transform->removePoseWatcher(*watch);
@@ -50,27 +50,17 @@ PhysicsWorld::~PhysicsWorld() {
 // --- Settings ---
 
 void PhysicsWorld::ignoreLayerCollision(int layerA, int layerB, bool ignore) {
-    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) {
+    if (!layers_.ignore(layerA, layerB, ignore))
         Log::warning("ignoreLayerCollision: layers must be 0 to 31, got " + std::to_string(layerA) + " and " +
                      std::to_string(layerB));
-        return;
-    }
-    auto apply = [ignore](std::uint32_t& row, int layer) {
-        if (ignore)
-            row &= ~(1u << layer);
-        else
-            row |= 1u << layer;
-    };
-    apply(layerMatrix_[layerA], layerB);
-    apply(layerMatrix_[layerB], layerA);
 }
 
 bool PhysicsWorld::layerCollisionIgnored(int layerA, int layerB) const {
-    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
-    return !collides(layerA, layerB);
+    return LayerCollisionMatrix::validLayer(layerA) && LayerCollisionMatrix::validLayer(layerB) &&
+           !layers_.collides(layerA, layerB);
 }
 
-bool PhysicsWorld::collides(int layerA, int layerB) const { return (layerMatrix_[layerA] >> layerB) & 1u; }
+bool PhysicsWorld::collides(int layerA, int layerB) const { return layers_.collides(layerA, layerB); }
 
 void PhysicsWorld::setCellSize(float size) {
     refresh();

@@ -11,6 +11,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/math/Math.h"
 #include "engine/physics/BroadphaseGrid.h"
+#include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/QueryTriggers.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/WorldShape.h"
@@ -50,7 +51,8 @@ public:
     // What QueryTriggers::UseGlobal means; starts true.
     bool queriesHitTriggers() const { return queriesHitTriggers_; }
     void setQueriesHitTriggers(bool hit) { queriesHitTriggers_ = hit; }
-    // The layer-pair matrix for trigger entries and solid contacts (queries use their masks).
+    // The layer-pair matrix for trigger entries and solid contacts (queries use their masks);
+    // it is the world's LayerCollisionMatrix.
     void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
     bool layerCollisionIgnored(int layerA, int layerB) const;
     // Grid cell edge; about one to two times the common collider's diameter works best.
@@ -136,7 +138,7 @@ private:
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     bool queriesHitTriggers_ = true;
     bool useBroadphase_ = true;
-    std::array<std::uint32_t, 32> layerMatrix_;
+    LayerCollisionMatrix& layers_;
 
     std::vector<Entry> entries_;
     std::vector<int> freeSlots_;

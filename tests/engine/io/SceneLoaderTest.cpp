@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/io/SceneIds.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/engine/io/IoTestTypes.h"
 #include "tests/support/WorldTest.h"
 
@@ -305,10 +306,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"fault inside a template",
                 R"({"templates": [{"id": "t", "children": [{"components": [{"type": "IoProbe", "speed": []}]}]}]})",
                 {"template \"t/Object\", component IoProbe, field speed: expected a number"}},
+        BadCase{"physics not an object", R"({"physics": [8, 9]})",
+                {"the top level, \"physics\": expected an object"}},
+        BadCase{"unknown physics key", R"({"physics": {"gravity": [0, -9.8, 0]}})",
+                {"\"physics\"", "unknown key \"gravity\", expected ignoreLayerCollisions"}},
+        BadCase{"layer pairs not a list", R"({"physics": {"ignoreLayerCollisions": {"8": 9}}})",
+                {"\"ignoreLayerCollisions\": expected an array of layer pairs"}},
+        BadCase{"layer outside 0 to 31", R"({"physics": {"ignoreLayerCollisions": [[8, 9], [8, 32]]}})",
+                {"ignoreLayerCollisions[1]", "expected a pair of layer numbers 0 to 31"}},
+        BadCase{"three layers for a pair", R"({"physics": {"ignoreLayerCollisions": [[8, 9, 10]]}})",
+                {"ignoreLayerCollisions[0]", "expected a pair of layer numbers"}},
         BadCase{"fault after good objects",
                 R"({"objects": [{"id": "a", "components": [{"type": "IoProbe", "label": "a"}]},
                                 {"id": "b", "components": [{"type": "IoProbe", "count": true}]}]})",
                 {"object \"b\", component IoProbe, field count"}}));
+
+// The file's physics section says which layer pairs never touch; the next file that loads
+// sets the matrix again (every pair touching when it names none), and a file that fails to
+// load changes nothing.
+TEST_F(SceneLoading, ThePhysicsSectionSetsWhichLayerPairsNeverTouch) {
+    engine::PhysicsWorld& physics = world().subsystem<engine::PhysicsWorld>();
+    auto result = load(R"({"physics": {"ignoreLayerCollisions": [[8, 9], [12, 12], [0, 31]]}})");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_TRUE(physics.layerCollisionIgnored(8, 9));
+    EXPECT_TRUE(physics.layerCollisionIgnored(9, 8));
+    EXPECT_TRUE(physics.layerCollisionIgnored(12, 12));
+    EXPECT_TRUE(physics.layerCollisionIgnored(31, 0));
+    EXPECT_FALSE(physics.layerCollisionIgnored(8, 8));
+    EXPECT_FALSE(physics.layerCollisionIgnored(9, 12));
+
+    EXPECT_FALSE(load(R"({"physics": {"ignoreLayerCollisions": [[1, 2], [3]]}})").ok);
+    EXPECT_TRUE(physics.layerCollisionIgnored(8, 9));
+    EXPECT_FALSE(physics.layerCollisionIgnored(1, 2));
+
+    ASSERT_TRUE(load(R"({"objects": []})").ok);
+    EXPECT_FALSE(physics.layerCollisionIgnored(8, 9));
+    EXPECT_FALSE(physics.layerCollisionIgnored(12, 12));
+}
 
 TEST_F(SceneLoading, DeeplyNestedObjectsAreRefused) {
     std::string text = "{\"objects\": [";

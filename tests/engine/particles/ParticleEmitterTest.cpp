@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/particles/ParticleEmitter.h"
@@ -118,6 +119,40 @@ TEST_F(Particles, CollisionsGiveEventsWithVelocityAndOneCallPerEmitterAndObject)
     EXPECT_FLOAT_EQ(events[0].velocity.z, 64.0f);
     EXPECT_LE(e.safeCollisionEventSize(), 3);
     EXPECT_EQ(e.particleCount(), 0); // lifetime loss 1: a hit kills
+}
+
+} // namespace
+
+namespace {
+
+// An effect set to leave by itself goes once its cycle is over and its last particle has
+// died, also when it emits nothing (a duration-only effect); a looping one stays.
+TEST_F(Particles, AnEffectSetToDestroyWhenFinishedLeavesAfterItsLastParticle) {
+    auto& burst = emitter();
+    burst.loop = false;
+    burst.duration = 0.25f;
+    burst.startLifetime = 0.5f;
+    burst.destroyWhenFinished = true;
+    engine::Ref<engine::Object> burstObject(burst.object());
+    burst.emit(1);
+
+    auto& plain = emitter();
+    plain.loop = false;
+    plain.duration = 0.25f;
+    plain.destroyWhenFinished = true;
+    engine::Ref<engine::Object> plainObject(plain.object());
+
+    auto& looping = emitter();
+    looping.duration = 0.25f;
+    looping.destroyWhenFinished = true;
+    engine::Ref<engine::Object> loopingObject(looping.object());
+
+    seconds(0.3);
+    EXPECT_FALSE(plainObject) << "ends with its cycle";
+    EXPECT_TRUE(burstObject) << "its particle still lives";
+    seconds(0.3);
+    EXPECT_FALSE(burstObject);
+    EXPECT_TRUE(loopingObject);
 }
 
 } // namespace

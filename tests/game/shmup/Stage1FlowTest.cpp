@@ -319,6 +319,22 @@ TEST_F(Stage1FlowTest, RestartWhilePausedResumesAndReshowsStart) {
     }
 }
 
+TEST_F(Stage1FlowTest, RestartIntoTheStartScreenShowsTheNewRunsCountdown) {
+    BuildStage(Status::WaitingStart, true, 90.0f);
+    frame();
+    EXPECT_EQ(TimerLabel(), "01:30");
+    Stage().StartScene();
+    seconds(20.0);
+    ASSERT_EQ(TimerLabel(), "01:10");
+    Stage().Win();
+    Stage().Restart();
+    EXPECT_TRUE(Screen("Start").activeSelf());
+    EXPECT_EQ(TimerLabel(), "01:30");
+    EXPECT_FLOAT_EQ(Countdown().timeLeft, 90.0f);
+    seconds(5.0);   // the countdown waits with the stage
+    EXPECT_EQ(TimerLabel(), "01:30");
+}
+
 TEST_F(Stage1FlowTest, RestartWithoutScheduleRigOrBossWarnsAndGoesOn) {
     BuildStage();
     frame();

@@ -18,7 +18,9 @@
 #include "game/shmup/script/misc/Bullet.h"
 #include "game/shmup/script/misc/Emitter.h"
 #include "game/shmup/script/misc/EmitterGroup.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/shmup/script/misc/LaserBeam.h"
+#include "game/shmup/script/player/Bonus.h"
 #include "game/shmup/script/misc/OutScreenTrigger.h"
 #include "game/shmup/script/misc/Spark.h"
 #include "game/shmup/script/player/PlayerShip.h"
@@ -462,6 +464,42 @@ TEST_F(Stage1LaserTest, IntermittentBeamCyclesDarkWarningFiring) {
     seconds(1.6);
     EXPECT_FALSE(beam.readyTofire);
     EXPECT_FALSE(line->enabled());
+}
+
+// A shoot-to-take bonus in front of a beam: the player's beam stops on it and takes it, an
+// enemy beam passes through it to the ship behind.
+TEST_F(Stage1LaserTest, OnlyThePlayersBeamTakesABonusAnEnemyBeamPassesThrough) {
+    engine::Object& model = world().createTemplate("BonusModel");
+    float lane = 0.0f; // each case in a lane of its own
+    for (Harm harm : {Harm::enemy, Harm::player}) {
+        SCOPED_TRACE(harm == Harm::enemy ? "player's beam" : "enemy beam");
+        lane += 20.0f;
+        engine::Object& bonusObj = At("Bonus", {lane, 0.0f, 5.0f});
+        bonusObj.setTag("Bonus");
+        bonusObj.addComponent<engine::BoxCollider>().isTrigger = true;
+        shmup::Bonus& bonus = bonusObj.addComponent<shmup::Bonus>();
+        bonus.triggerRequested = shmup::Bonus::TriggerRequested::ShotMe;
+        shmup::Bonus::BonusType entry;
+        entry.name = "life";
+        entry.odds = 1;
+        entry.Avatar = &model;
+        bonus.bonuses = {entry};
+        shmup::PlayerShip& ship = Ship({lane, 0.0f, 10.0f});
+        Volume(ship.object());
+        shmup::LaserBeam& beam = Beam(harm);
+        beam.transform().setPosition({lane, 0.0f, 0.0f});
+        frame();
+        Vulnerable(ship);
+        frame();
+        if (harm == Harm::enemy) {
+            EXPECT_TRUE(bonus.waitForDestroyMe);
+            EXPECT_NEAR(beam.sparksPosition->position().z, 4.5f, 1e-3f);
+        } else {
+            EXPECT_FALSE(bonus.waitForDestroyMe);
+            EXPECT_EQ(ship.currentLives, 2);
+            EXPECT_NEAR(beam.sparksPosition->position().z, 9.5f, 1e-3f);
+        }
+    }
 }
 
 TEST_F(Stage1LaserTest, BeamWithoutStartPointsShowsNothing) {

@@ -379,3 +379,40 @@ TEST_F(Stage2BossTest, RestartBringsEverythingBackToWaiting) {
 }
 
 } // namespace
+
+namespace {
+
+// The tactic change looks at the hit points before a hit, so the hit that takes the last
+// element of tactic 0 (100 of 200) to exactly the next trigger (50 %) changes nothing by
+// itself. With nothing of tactic 0 left the boss moves on, with or without its
+// transformation clip, and the fight can still be won.
+TEST_F(Stage2BossTest, ATacticWithNoElementLeftMovesOnSoTheFightCannotStall) {
+    for (bool transform : {false, true}) {
+        SCOPED_TRACE(transform ? "with a transformation" : "without a transformation");
+        Boss& b = MakeBoss(Trigger::percentualHp, false, transform, false);
+        frame();
+        StartFight();
+        e0->TakeDamage(100.0f);
+        EXPECT_FALSE(e0->alive());
+        EXPECT_EQ(b.currentTactic, 1);
+        if (transform) {
+            EXPECT_TRUE(b.tranformationIsPlaying);
+            seconds(1.6);
+        }
+        ASSERT_TRUE(Shown(*e1));
+        e1->TakeDamage(50.0f);
+        EXPECT_EQ(b.currentTactic, 2);
+        ASSERT_TRUE(Shown(*e2));
+        e2->TakeDamage(50.0f);
+        EXPECT_LE(b.hp, 0.0f);
+        EXPECT_TRUE(winScreen->activeSelf());
+        // The next round builds its own boss.
+        Stage().Restart();
+        world().destroyImmediate(*bossObj);
+        if (trigger) world().destroyImmediate(trigger->object());
+        trigger = nullptr;
+        frame();
+    }
+}
+
+} // namespace

@@ -139,6 +139,8 @@ void LaserBeam::LaserShot() {
         if (!cast(rays[i], hit, laserLength)) continue;
         if (tagged(hit, "Bullet")) continue;
         if (engine::Object* bonusObj = tagged(hit, "Bonus")) {
+            // Only the player's beam takes a bonus; an enemy beam passes through every one.
+            if (harm != Harm::enemy) continue;
             Bonus* bonus = bonusObj->getComponent<Bonus>();
             if (!bonus || bonus->triggerRequested != Bonus::TriggerRequested::ShotMe) continue;
             bonus->LaserHitMe();

@@ -48,6 +48,7 @@ void SceneManager::describe(engine::Schema<SceneManager>& s) {
         .field("gameSceneTransform", &SceneManager::gameSceneTransform)
         .field("floatingScoreObj", &SceneManager::floatingScoreObj)
         .field("scoreText", &SceneManager::scoreText)
+        .field("totalScore", &SceneManager::totalScore)
         .field("secondatyWeaponIcon", &SceneManager::secondatyWeaponIcon)
         .field("scoreGarbage", &SceneManager::scoreGarbage)
         .field("sparksGarbage", &SceneManager::sparksGarbage)
@@ -55,6 +56,7 @@ void SceneManager::describe(engine::Schema<SceneManager>& s) {
         .field("followWaypoints", &SceneManager::followWaypoints)
         .field("bulletsParent", &SceneManager::bulletsParent)
         .field("rotationToReset", &SceneManager::rotationToReset)
+        .field("currentSceneStatus", &SceneManager::currentSceneStatus)
         .field("initialSceneStatus", &SceneManager::initialSceneStatus)
         .field("audioEffectsVolume", &SceneManager::audioEffectsVolume)
         .field("enemyShotGenericSfx", &SceneManager::enemyShotGenericSfx)
@@ -109,6 +111,8 @@ void SceneManager::StartGUI() {
     if (currentSceneStatus != SceneStatus::WaitingStart) {
         StartScene();
     } else {
+        // The start screen shows the countdown of the run to come, not what the last run left.
+        if (TimerManager* timer = TimerManager::timerManager) timer->ResetTimer();
         show(gameScreen, false);
         show(startScreen, true);
     }

@@ -25,6 +25,11 @@ void TimerManager::describe(engine::Schema<TimerManager>& s) {
         .field("whenTimeUp", &TimerManager::whenTimeUp)
         .field("playerShip", &TimerManager::playerShip)
         .field("timerText", &TimerManager::timerText)
+        .field("startTime", &TimerManager::startTime)
+        .field("pauseTime", &TimerManager::pauseTime)
+        .field("pauseDuration", &TimerManager::pauseDuration)
+        .field("timeLeft", &TimerManager::timeLeft)
+        .field("timeBonus", &TimerManager::timeBonus)
         .message("StartGUI", &TimerManager::StartGUI)
         .message("ResetTimer", &TimerManager::ResetTimer)
         .message("HideTimer", &TimerManager::HideTimer);

@@ -27,12 +27,15 @@ void setCollider(const engine::Ref<engine::Collider>& collider, bool on) {
 
 void PlayerShip::describe(engine::Schema<PlayerShip>& s) {
     s.field("startLives", &PlayerShip::startLives)
+        .field("currentLives", &PlayerShip::currentLives)
         .field("livesUI", &PlayerShip::livesUI)
         .field("invulnerabilityDuration", &PlayerShip::invulnerabilityDuration)
+        .field("invulnerable", &PlayerShip::invulnerable)
         .field("avatarCollider", &PlayerShip::avatarCollider)
         .field("boundCollider", &PlayerShip::boundCollider)
         .field("respawnSpeed", &PlayerShip::respawnSpeed)
         .field("respawnPoint", &PlayerShip::respawnPoint)
+        .field("respawnAnimationOn", &PlayerShip::respawnAnimationOn)
         .field("startPoint", &PlayerShip::startPoint)
         .field("explosionFx", &PlayerShip::explosionFx)
         .message("HitMe", &PlayerShip::HitMe)

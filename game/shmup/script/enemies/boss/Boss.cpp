@@ -183,6 +183,19 @@ void Boss::CheckIfChangeTactic() {
     PlayTransformationAnim();
 }
 
+void Boss::CheckIfTacticCleared() {
+    // The change is tested on the hit points before a hit, so the hit that takes the last
+    // element of a tactic down to the next trigger changes nothing: with no element left to
+    // hit, the fight would stall for good.
+    if (dying || !vulnerable || tranformationIsPlaying || currentTactic >= static_cast<int>(tactics.size()) - 1) return;
+    const tactic* t = current();
+    if (!t) return;
+    for (const engine::Ref<BossElement>& element : t->bossElements)
+        if (element && element->alive()) return;
+    currentTactic += 1;
+    PlayTransformationAnim();
+}
+
 void Boss::FxCheck(float percentage) {
     for (damageFx& fx : damageFxs) {
         if (fx.hpTrigger >= percentage && !fx.triggred) {

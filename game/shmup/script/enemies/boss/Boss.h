@@ -72,6 +72,8 @@ public:
     void EndTranformation();
     void ActivateCurrentTactic();
     void CheckIfChangeTactic();
+    // After an element is destroyed: a tactic with no element left moves on to the next one.
+    void CheckIfTacticCleared();
     void FxCheck(float percentage);
     void PlayDie();
     void ResetMe();

@@ -38,7 +38,10 @@ void BossElement::TakeDamage(float damage) {
         boss->bossElementsToDamageInThisTactic -= 1;
         boss->CheckIfChangeTactic();
     }
+    if (wasAlive && hp <= 0.0f) boss->CheckIfTacticCleared();
 }
+
+bool BossElement::alive() const { return object().activeInHierarchy() && !dying && hp > 0.0f; }
 
 void BossElement::bringBack() {
     RestoreMe();

@@ -20,6 +20,8 @@ public:
     void TakeDamage(float damage) override;
     void ActiveteMe();
     void ResetMe();
+    // Still standing: active, not dying, hit points left.
+    bool alive() const;
 
     static void describe(engine::Schema<BossElement>& s);
 
