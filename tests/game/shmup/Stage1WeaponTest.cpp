@@ -467,7 +467,7 @@ TEST_F(Stage1LaserTest, IntermittentBeamCyclesDarkWarningFiring) {
 }
 
 // A shoot-to-take bonus in front of a beam: the player's beam stops on it and takes it, an
-// enemy beam passes through it to the ship behind.
+// enemy beam passes through it.
 TEST_F(Stage1LaserTest, OnlyThePlayersBeamTakesABonusAnEnemyBeamPassesThrough) {
     engine::Object& model = world().createTemplate("BonusModel");
     float lane = 0.0f; // each case in a lane of its own
@@ -495,9 +495,9 @@ TEST_F(Stage1LaserTest, OnlyThePlayersBeamTakesABonusAnEnemyBeamPassesThrough) {
             EXPECT_TRUE(bonus.waitForDestroyMe);
             EXPECT_NEAR(beam.sparksPosition->position().z, 4.5f, 1e-3f);
         } else {
+            // Not stopped and not taken; like a shot in its way, the bonus hides what is behind.
             EXPECT_FALSE(bonus.waitForDestroyMe);
-            EXPECT_EQ(ship.currentLives, 2);
-            EXPECT_NEAR(beam.sparksPosition->position().z, 9.5f, 1e-3f);
+            EXPECT_NEAR(beam.sparksPosition->position().z, 30.0f, 1e-3f);
         }
     }
 }

@@ -192,6 +192,8 @@ void Boss::CheckIfTacticCleared() {
     if (!t) return;
     for (const engine::Ref<BossElement>& element : t->bossElements)
         if (element && element->alive()) return;
+    // The damage effects passed on the way show as the next hit would have shown them.
+    FxCheck(startHp != 0.0f ? hp * 100.0f / startHp : 0.0f);
     currentTactic += 1;
     PlayTransformationAnim();
 }
