@@ -3,6 +3,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -346,6 +348,38 @@ TEST_F(Runner, SelectingObjectsInTheEditorChangesNothingInPlay) {
     selected.insert(selected.end(), {"--select", "GameManager", "--select", "Main Camera"});
     Json picked = runAndDump(selected);
     ASSERT_FALSE(plain.is_null());
+    EXPECT_EQ(plain, picked);
+}
+
+// Picking the stage rig renames its waypoints, as an editor labels them; nothing else changes.
+TEST_F(Runner, SelectingTheStageRigOnlyRenamesItsWaypoints) {
+    std::vector<std::string> common{"stage", "--seconds", "6", "--seed", "2", "--input", "content/input/stage.json",
+                                    "--editor"};
+    Json plain = runAndDump(common);
+    fs::remove_all(dir / "data");
+    std::vector<std::string> selected = common;
+    selected.insert(selected.end(), {"--select", "StageRig"});
+    Json picked = runAndDump(selected);
+    const Json* before = component(plain, "StageRig", "shmup::FollowWaypoints");
+    const Json* after = component(picked, "StageRig", "shmup::FollowWaypoints");
+    ASSERT_TRUE(before && after);
+    const Json& oldNames = (*before)["waypoints"];
+    const Json& newNames = (*after)["waypoints"];
+    ASSERT_EQ(oldNames.size(), newNames.size());
+    ASSERT_GE(newNames.size(), 2u);
+    EXPECT_EQ(newNames.front(), "Start");
+    EXPECT_EQ(newNames.back(), "End");
+    // Put the old names back wherever the new ones stand; the rest must already agree.
+    std::map<std::string, std::string> back;
+    for (std::size_t i = 0; i < newNames.size(); ++i) back[newNames[i]] = oldNames[i];
+    std::function<void(Json&)> restore = [&](Json& j) {
+        if (j.is_string()) {
+            if (auto it = back.find(j.get<std::string>()); it != back.end()) j = it->second;
+        } else if (j.is_structured()) {
+            for (auto& item : j) restore(item);
+        }
+    };
+    restore(picked);
     EXPECT_EQ(plain, picked);
 }
 
