@@ -25,13 +25,21 @@ function(korvath_link target)
   target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
-# One GoogleTest executable per area, discovered by CTest.
+# One GoogleTest executable per area, discovered by CTest. KORVATH_LONG_TESTS_<name>, when
+# set, is a test filter of long end-to-end runs: they get KORVATH_LONG_TIMEOUT instead.
 function(korvath_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   korvath_warnings(${name})
   korvath_link(${name} ${ARG_LIBS})
   target_link_libraries(${name} PRIVATE korvath_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
-                       WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  if(DEFINED KORVATH_LONG_TESTS_${name})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-${KORVATH_LONG_TESTS_${name}}"
+                         PROPERTIES TIMEOUT 120 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${KORVATH_LONG_TESTS_${name}}"
+                         PROPERTIES TIMEOUT ${KORVATH_LONG_TIMEOUT} WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120
+                         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  endif()
 endfunction()

@@ -98,7 +98,7 @@ SaveFile::Contents SaveFile::read(Json& out, std::string& problem) const {
     return Contents::Good;
 }
 
-bool SaveFile::keepAside(const std::string& problem) {
+fs::path SaveFile::freeAsidePath() const {
     fs::path path = filePath();
     fs::path aside = path;
     aside += ".bad";
@@ -107,6 +107,13 @@ bool SaveFile::keepAside(const std::string& problem) {
         aside = path;
         aside += ".bad." + std::to_string(n);
     }
+    return aside;
+}
+
+bool SaveFile::keepAside(const std::string& problem) {
+    fs::path path = filePath();
+    fs::path aside = freeAsidePath();
+    std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
         Log::error("Save file " + path.string() + " is unreadable (" + problem + ") and cannot be moved aside: " +
@@ -116,6 +123,18 @@ bool SaveFile::keepAside(const std::string& problem) {
     Log::warning("Save file " + path.string() + " is unreadable (" + problem + "); kept as " + aside.string() +
                  ", defaults used");
     return true;
+}
+
+std::optional<fs::path> SaveFile::keepCopyAside() {
+    fs::path path = filePath();
+    fs::path aside = freeAsidePath();
+    std::error_code ec;
+    fs::copy_file(path, aside, fs::copy_options::none, ec);
+    if (ec) {
+        Log::error("Save file " + path.string() + " cannot be copied aside: " + ec.message());
+        return std::nullopt;
+    }
+    return aside;
 }
 
 std::optional<Json> SaveFile::loadValue(const std::string& key) {

@@ -35,10 +35,16 @@ public:
     std::optional<Json> loadValue(const std::string& key);
     bool saveValue(const std::string& key, const Json& value);
 
+    // Copies the file as it stands beside itself (under the name a file that does not
+    // parse is kept as), before a caller that read only part of it writes over it.
+    // Gives the copy's path, or nothing (with an error line) when it cannot be made.
+    std::optional<std::filesystem::path> keepCopyAside();
+
 private:
     enum class Contents { Missing, Unreadable, Unparsable, Good };
     Contents read(Json& out, std::string& problem) const;
     bool keepAside(const std::string& problem);
+    std::filesystem::path freeAsidePath() const;
     // An empty text on success, else what was wrong.
     std::string readRecord(const SchemaBase& schema, void* record, const Json& value, const std::string& key);
     void warnBadRecord(const std::string& key, const std::string& problem) const;

@@ -222,6 +222,16 @@ void KvUserInterface::PauseGame() {
     world().clock().setTimeScale(0.0f);
 }
 
+void KvUserInterface::PauseFromKeyboard() {
+    // What the head-up display's pause button does.
+    PauseGame();
+    ShowPauseMenu();
+    engine::PanelSwitcher* switcher = panelManager.get();
+    if (!switcher) return Missing("panelManager");
+    if (!paused) return Missing("paused");
+    switcher->open(paused.get());
+}
+
 void KvUserInterface::ResumeGame() {
     isPaused = false;
     world().clock().setTimeScale(1.0f);
@@ -238,7 +248,8 @@ void KvUserInterface::QuitGame() {
 }
 
 void KvUserInterface::Shoot() {
-    if (!gaming) return;
+    // A stopped clock lets nothing out: the shot would hang frozen in the air.
+    if (!gaming || isPaused) return;
     if (SpaceShip* ship = mPlayerShip.get()) ship->Shoot();
 }
 
@@ -458,10 +469,14 @@ engine::Routine KvUserInterface::UpdateControlKeyBoard() {
         if (Input::getKey(KeyCode::A)) ship->Move(engine::Vec3(-s, 0.0f, 0.0f));
         if (Input::getKey(KeyCode::S)) ship->Move(engine::Vec3(0.0f, 0.0f, -s));
         if (Input::getKey(KeyCode::D)) ship->Move(engine::Vec3(s, 0.0f, 0.0f));
-        if (Input::getKey(KeyCode::Space)) ship->Shoot();
+        if (Input::getKey(KeyCode::Space) && !isPaused) ship->Shoot();
+        // Escape is the pause button while playing and the resume button while paused,
+        // so a keyboard player sees the pause panel and has a way back.
         if (Input::getKeyDown(KeyCode::Escape)) {
-            isPaused = true;
-            world().clock().setTimeScale(0.0f);
+            if (isPaused)
+                ResumeGame();
+            else
+                PauseFromKeyboard();
         }
         co_await engine::nextFrame();
     }

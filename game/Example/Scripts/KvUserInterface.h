@@ -158,6 +158,8 @@ private:
     // switched off and on again within one frame never drives the ship twice.
     void StartScheme(Scheme scheme);
     void StartHUD();
+    // The keyboard's pause key while playing: pause, show the pause panel and open it.
+    void PauseFromKeyboard();
     // The run numbered `run` is still the one going.
     bool RunGoing(int run) const { return gaming && run == runNumber_; }
     // An unset scene value: one error line per field, and the caller does without it.

@@ -52,10 +52,19 @@ void Pool::SetCopyActive(engine::Object& copy, bool active) const {
         copy.setActive(active);
         return;
     }
+    // A copy of some pool hanging below (a beam on its ship) is that pool's to switch on:
+    // switching it on with its holder would wake a copy its own pool may count as idle.
+    auto pooled = [](const engine::Object& o) {
+        const ObjectID* tag = o.getComponent<ObjectID>();
+        return tag && tag->pooled_;
+    };
     std::vector<engine::Object*> below;
-    for (std::size_t i = 0; i < copy.childCount(); ++i) below.push_back(copy.child(i));
-    for (std::size_t i = 0; i < below.size(); ++i)
-        for (std::size_t c = 0; c < below[i]->childCount(); ++c) below.push_back(below[i]->child(c));
+    auto collectChildren = [&](const engine::Object& parent) {
+        for (std::size_t c = 0; c < parent.childCount(); ++c)
+            if (engine::Object* child = parent.child(c); !(active && pooled(*child))) below.push_back(child);
+    };
+    collectChildren(copy);
+    for (std::size_t i = 0; i < below.size(); ++i) collectChildren(*below[i]);
     // Activation: the subtree's flags first while the root is still off, then the root,
     // so every enable step sees the whole copy switched on. Deactivation: the root first,
     // so every disable step still sees it as it was.
@@ -130,7 +139,12 @@ void Pool::Unspawn(engine::Object& copy) {
     available.emplace_back(&copy);
     engine::Ref<engine::Object> alive(&copy);
     SetCopyActive(copy, false);
-    if (alive) copy.transform().setPosition(engine::Vec3(0.0f));
+    if (!alive) return;
+    // An idle copy hangs under nothing but the pool's own holder: left under a ship it
+    // would be switched on again with that ship.
+    engine::Object* holder = holder_.get();
+    if (copy.parent() != holder) copy.setParent(holder, true);
+    copy.transform().setPosition(engine::Vec3(0.0f));
 }
 
 void Pool::UnspawnAll() {
@@ -153,6 +167,7 @@ Pool::ObjectList& Pool::GetFullList() {
 
 void Pool::HideInHierarchy(engine::Transform* parent) {
     engine::Object* parentObject = parent ? &parent->object() : nullptr;
+    holder_.reset(parentObject);
     for (auto& ref : allObject)
         if (engine::Object* copy = ref.get()) copy->setParent(parentObject);
 }

@@ -28,7 +28,7 @@ public:
     // Hands out the longest-idle copy at the pose, or makes one when none is idle. The
     // template argument is not used: the pool's own template is.
     engine::Object* Spawn(engine::Object* templateObject, engine::Vec3 position, engine::Quat rotation);
-    // Takes a copy back: inactive, at the origin.
+    // Takes a copy back: inactive, at the origin, detached from whatever held it.
     void Unspawn(engine::Object& copy);
     // Takes back every copy that is out.
     void UnspawnAll();
@@ -47,4 +47,5 @@ private:
     void PruneDestroyed();
 
     int fillDepth_ = 0;
+    engine::Ref<engine::Object> holder_; // where idle copies hang (HideInHierarchy); none is the root
 };

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "engine/core/FieldCodec.h"
 #include "engine/core/Object.h"
 #include "engine/core/ProcessReset.h"
 #include "engine/core/Transform.h"
@@ -55,6 +60,61 @@ bool Sanitise(Setting& s) {
     return changed;
 }
 
+// Reads a stored record field by field, so that one field of the wrong kind costs only
+// that field: it keeps its default, with a warning naming it, and every readable field
+// (the high score above all) is kept. True when anything of the record was left out.
+bool ReadFieldByField(const engine::Json& stored, Setting& record, const std::string& file) {
+    const std::string where = "Setting in " + file;
+    if (!stored.is_object()) {
+        engine::Log::warning(where + " is not a record of fields (" + engine::codec::kindOf(stored) +
+                             "); the defaults are used.");
+        return true;
+    }
+    const engine::SchemaBase& schema = *engine::typeInfoOf<Setting>().schema;
+    bool leftOut = false;
+    for (auto it = stored.begin(); it != stored.end(); ++it) {
+        const engine::SchemaBase::Field* field = schema.findField(it.key());
+        if (!field) {
+            engine::Log::warning(where + " has an unknown field \"" + it.key() + "\"; it is left out.");
+            leftOut = true;
+            continue;
+        }
+        // Into a copy first: a value that fails half-way must not leave half a field.
+        Setting candidate = record;
+        try {
+            engine::ReadContext ctx;
+            field->ops->read(&candidate, it.value(), ctx);
+            record = candidate;
+        } catch (const std::exception& e) {
+            engine::Log::warning(where + ": field \"" + it.key() + "\" cannot be read (" + e.what() +
+                                 "); its default is used.");
+            leftOut = true;
+        }
+    }
+    return leftOut;
+}
+
+// The stored record, as far as it can be read, or nothing when the file holds none.
+std::optional<Setting> LoadSetting(engine::SaveFile& file) {
+    std::optional<engine::Json> stored = file.loadValue(kSettingKey);
+    if (!stored) return std::nullopt;
+    Setting record;
+    const std::string path = file.filePath().string();
+    bool changed = ReadFieldByField(*stored, record, path);
+    if (Sanitise(record)) {
+        engine::Log::warning("Setting in " + path + " held values out of range; they were corrected.");
+        changed = true;
+    }
+    // The quit writes the record over the file: what was left out or put right must
+    // survive somewhere first.
+    if (changed) {
+        if (std::optional<std::filesystem::path> copy = file.keepCopyAside())
+            engine::Log::warning("Setting in " + path + " was read in part; the file as it was is kept as " +
+                                 copy->string() + ".");
+    }
+    return record;
+}
+
 } // namespace
 
 ENGINE_PROCESS_RESET([] {
@@ -82,13 +142,8 @@ void GameManager::onCreate() {
     } else {
         engine::SaveFile file;
         if (file.exists()) {
-            // An unreadable file or record leaves the defaults (the save file warns).
-            if (std::optional<Setting> loaded = file.load<Setting>(kSettingKey)) {
-                if (Sanitise(*loaded))
-                    engine::Log::warning("Setting in " + file.filePath().string() +
-                                         " held values out of range; they were corrected.");
-                setting = std::make_shared<Setting>(*loaded);
-            }
+            // An unreadable file leaves the defaults (the save file warns and keeps it aside).
+            if (std::optional<Setting> loaded = LoadSetting(file)) setting = std::make_shared<Setting>(*loaded);
         }
     }
     engine::Log::log(engine::str("Setting sensitivity: ", setting->sensitivity));

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <unordered_set>
 
+#include "engine/core/ProcessReset.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/io/log/Log.h"
+#include "engine/io/log/TextFormat.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
@@ -18,6 +22,7 @@
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/GameManager.h"
 #include "game/Scripts/GameCore/SpawnControler.h"
+#include "game/Scripts/UnitsCore/Picker.h"
 #include "game/Scripts/UnitsCore/Unit.h"
 
 ENGINE_COMPONENT(ShootObject);
@@ -41,7 +46,20 @@ private:
     std::vector<std::function<void()>> pending_;
 };
 
+// Projectiles already reported as fired at speed 0, by name: one warning each.
+std::unordered_set<std::string>& StillShotsReported() {
+    static std::unordered_set<std::string> reported;
+    return reported;
+}
+
+// The score flag of a hit: shots of the enemy side also hit pick-ups (their mask holds
+// the pick-up layer), and a pick-up shot down is simply gone, with no kill or score for
+// the player. The player's own weapons never reach the pick-up layer.
+bool ScoresFor(const Unit& unit) { return dynamic_cast<const Picker*>(&unit) == nullptr; }
+
 } // namespace
+
+ENGINE_PROCESS_RESET([] { StillShotsReported().clear(); });
 
 void ShootObject::describe(engine::Schema<ShootObject>& s) {
     s.field("rotateSpeed", &ShootObject::rotateSpeed)
@@ -73,6 +91,11 @@ void ShootObject::onDisable() {
         world().subsystem<EndOfFrameWork>().add([self, launch] {
             ShootObject* beam = self.get();
             if (!beam || !beam->live_ || beam->launchCount_ != launch) return;
+            // Taken back meanwhile (a general return of every copy): nothing left to do.
+            if (!beam->object().activeSelf()) {
+                beam->live_ = false;
+                return;
+            }
             beam->returnToPool();
         });
         return;
@@ -102,6 +125,16 @@ void ShootObject::Shoot(float speed, int hitPoint, bool igroneShield, engine::La
         // Registered and still: the sweep or the end of spawning takes it back.
         break;
     }
+    // A shot of speed 0 that hits nothing would hold its copy until spawning stops; it
+    // ends after its lifetime instead (a rocket with a target has one already).
+    const bool homing = bulletType == ShootObjectType::Rocket && mTarget && mTarget->object().activeInHierarchy();
+    if (mSpeed == 0.0f && !homing && (bulletType == ShootObjectType::Straight || bulletType == ShootObjectType::Rocket) &&
+        object().activeInHierarchy()) {
+        if (StillShotsReported().insert(object().name()).second)
+            engine::Log::warning(object().name() + " was fired at speed 0; such a shot ends after " +
+                                 engine::str(mTimeUp) + " s unless it hits.");
+        startRoutine(TimeOut());
+    }
 }
 
 void ShootObject::LaserSetup(float laserLiftTime, bool continueHit, int continueDamage) {
@@ -128,7 +161,7 @@ void ShootObject::Explode(const std::vector<engine::Collider*>& cols, bool hit) 
             engine::Collider* collider = ref.get();
             if (!collider) continue;
             if (Unit* unit = collider->object().getComponent<Unit>())
-                unit->ApplyDamage(mHitPoint, mIgroneShield, true);
+                unit->ApplyDamage(mHitPoint, mIgroneShield, ScoresFor(*unit));
             else
                 engine::Log::error(collider->object().name() + " has bad layer!!");
         }
@@ -219,7 +252,7 @@ engine::Routine ShootObject::LaserRoutine() {
             }
             if (Unit* unit = hit.collider->object().getComponent<Unit>()) {
                 engine::Ref<Unit> target(unit);
-                unit->ApplyDamage(mHitPoint, mIgroneShield, true);
+                unit->ApplyDamage(mHitPoint, mIgroneShield, ScoresFor(*unit));
                 // The hit may have ended the game and cleared this beam with it.
                 if (mContinueHit && object().activeInHierarchy()) startRoutine(ContinueHit(target));
             }
@@ -260,7 +293,7 @@ engine::Routine ShootObject::ContinueHit(engine::Ref<Unit> target) {
     for (;;) {
         Unit* unit = target.get();
         if (ticks <= 0 || !unit || !unit->object().activeInHierarchy() || unit->GetCurHealth() <= 0) co_return;
-        unit->ApplyDamage(mContinueDamage, mIgroneShield, true);
+        unit->ApplyDamage(mContinueDamage, mIgroneShield, ScoresFor(*unit));
         --ticks;
         co_await engine::waitSeconds(0.5f);
     }

@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kSweepInterval = 0.1f;
 constexpr float kDelayClear = 0.5f;
+constexpr int kAsteroidCopies = 2;
 
 bool missingReported = false;
 
@@ -88,7 +89,7 @@ void SpawnControler::Initialise() {
     object().setActive(true);
     ConfigureSpawnBound();
     startRoutine(ClearScene());
-    deleteableObjects.clear();
+    ForgetOutOfPlay();
     asteroidSpawnCooldown = asteroidSpawnCooldownMax;
     if (spawnAsteroids) startRoutine(SpawnAsteroids());
     startRoutine(UpdateSpawn());
@@ -106,6 +107,19 @@ void SpawnControler::StopSpawn() {
         // By identity: the receiver may have changed the list meanwhile.
         EraseEntry(entry);
     }
+}
+
+void SpawnControler::ForgetOutOfPlay() {
+    // Only the player's ship (registered by its own start just before) and switched-off
+    // entries go: a live object (a drop that landed after the last StopSpawn) stays
+    // tracked, or nothing would ever clear it.
+    engine::Transform* playerShip = nullptr;
+    if (GameControler* controler = GameControler::gc.get())
+        if (SpaceShip* ship = controler->mPlayerShip.get()) playerShip = &ship->transform();
+    std::erase_if(deleteableObjects, [playerShip](const engine::Ref<engine::Transform>& entry) {
+        const engine::Transform* pose = entry.get();
+        return !pose || pose == playerShip || !pose->object().activeInHierarchy();
+    });
 }
 
 void SpawnControler::OnLevelUp() {
@@ -313,8 +327,10 @@ engine::Routine SpawnControler::SpawnRoutine(std::shared_ptr<AIShipSpawnGroup> g
 // ---------------------------------------------------------------- asteroids
 
 engine::Routine SpawnControler::SpawnAsteroids() {
+    // Topped up, not grown: every game's stream start would otherwise add two more copies
+    // of each template (and each new copy its own effects and drops), without end.
     for (const engine::Ref<Asteroid>& rock : asteroids)
-        if (Asteroid* t = rock.get()) KvObjectPoolManager::New(&t->object(), 2);
+        if (Asteroid* t = rock.get()) KvObjectPoolManager::New(&t->object(), kAsteroidCopies, false);
     const engine::Quat rotation = engine::euler(180.0f, 0.0f, 0.0f);
     for (;;) {
         if (asteroids.empty()) {

@@ -56,7 +56,8 @@ public:
     static engine::Ref<SpawnControler> sc;
 
     // Start of a game: active again, spawn bound recomputed, sweep (first pass now),
-    // registry emptied, asteroid interval reset, asteroid stream and wave routine started.
+    // registry cleared of the player's ship and of switched-off objects, asteroid interval
+    // reset, asteroid stream and wave routine started.
     void Initialise();
     // End of spawning: inactive (every routine ends), queue and routine list emptied,
     // every registered object cleared.
@@ -109,6 +110,8 @@ private:
     bool IsEligible(const AIShipSpawnGroup& group, int hardLevel) const;
     // One pass of the sweep; `spare` (the player's ship at a game start) is left alone.
     void SweepPass(engine::Transform* spare);
+    // At a game start: drops the player's ship and switched-off objects from the registry.
+    void ForgetOutOfPlay();
     // Drops the first registry entry that names the same object as `entry` (or a stale one).
     void EraseEntry(const engine::Ref<engine::Transform>& entry);
 

@@ -11,6 +11,7 @@
 #include "engine/math/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/time/Clock.h"
 #include "game/Scripts/ApplicationCore/KvAudioManager.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/ShootObject.h"
@@ -80,13 +81,16 @@ void Weapon::WeaponEnable(engine::LayerMask targetLayer) {
     // Plug-ins left from the last life are reversed before the cooldown loop can fire a
     // burst with them.
     ClearPlugin();
+    RetryPendingReversals();
     startRoutine(UpdateCooldown());
     startRoutine(UpdatePluginsTimeUp());
 }
 
 void Weapon::Shoot() {
-    if (ready) startRoutine(_Shoot());
+    if (ready && !Paused()) startRoutine(_Shoot());
 }
+
+bool Weapon::Paused() const { return clock().timeScale() == 0.0f; }
 
 void Weapon::AutomaticShoot(bool enable) { automaticShoot = enable; }
 
@@ -133,31 +137,54 @@ void Weapon::UninstallPlugin(std::shared_ptr<WeaponPlugin> plugin) {
     if (!plugin) return;
     if (auto it = std::find(curPlugins.begin(), curPlugins.end(), plugin); it != curPlugins.end())
         curPlugins.erase(it);
-    // A reversal that no longer fits the limits is skipped: the change stays.
-    switch (plugin->pluginOverride) {
+    // A reversal that does not fit the limits now (another plug-in still holds the values
+    // it needs) waits; the pooled player's ship would otherwise keep the change for good.
+    if (!Reverse(*plugin)) pendingReversals.push_back(std::move(plugin));
+}
+
+bool Weapon::Reverse(const WeaponPlugin& plugin) {
+    switch (plugin.pluginOverride) {
     case WeaponPluginType::Damage:
-        hitPoint = saturate(static_cast<std::int64_t>(hitPoint) - plugin->intValue);
-        break;
+        hitPoint = saturate(static_cast<std::int64_t>(hitPoint) - plugin.intValue);
+        return true;
     case WeaponPluginType::Cooldown: {
-        const float value = plugin->floValue + cooldown;
-        if (!(value < kShortestTime || value < burstLength(perShootDelay, numPerShoot))) cooldown = value;
-        break;
+        const float value = plugin.floValue + cooldown;
+        if (value < kShortestTime || value < burstLength(perShootDelay, numPerShoot)) return false;
+        cooldown = value;
+        return true;
     }
     case WeaponPluginType::PerShootDelay: {
-        const float value = plugin->floValue + perShootDelay;
-        if (!(value > delayLimit(cooldown, numPerShoot) || value < kShortestTime)) perShootDelay = value;
-        break;
+        const float value = plugin.floValue + perShootDelay;
+        if (value > delayLimit(cooldown, numPerShoot) || value < kShortestTime) return false;
+        perShootDelay = value;
+        return true;
     }
     case WeaponPluginType::BulletSpeed:
-        bulletSpeed -= plugin->floValue;
-        break;
+        bulletSpeed -= plugin.floValue;
+        return true;
     case WeaponPluginType::NumPerShoot: {
-        const std::int64_t value = numPerShoot - static_cast<std::int64_t>(plugin->intValue);
-        if (value >= 1 && value <= shotLimit(cooldown, perShootDelay)) numPerShoot = static_cast<int>(value);
-        break;
+        const std::int64_t value = numPerShoot - static_cast<std::int64_t>(plugin.intValue);
+        if (value < 1 || value > shotLimit(cooldown, perShootDelay)) return false;
+        numPerShoot = static_cast<int>(value);
+        return true;
     }
     default:
-        break;
+        return true;
+    }
+}
+
+void Weapon::RetryPendingReversals() {
+    // One reversal can make room for another: go round until a pass changes nothing.
+    for (bool progress = true; progress && !pendingReversals.empty();) {
+        progress = false;
+        for (std::size_t i = 0; i < pendingReversals.size();) {
+            if (Reverse(*pendingReversals[i])) {
+                pendingReversals.erase(pendingReversals.begin() + static_cast<std::ptrdiff_t>(i));
+                progress = true;
+            } else {
+                ++i;
+            }
+        }
     }
 }
 
@@ -189,7 +216,7 @@ bool Weapon::SpeedUpNDownPerShootDelay(float value) {
 engine::Routine Weapon::UpdateCooldown() {
     for (;;) {
         if (ready) {
-            if (automaticShoot) startRoutine(_Shoot());
+            if (automaticShoot && !Paused()) startRoutine(_Shoot());
             co_await engine::nextFrame();
         } else {
             co_await engine::waitSeconds(cooldown);
@@ -228,7 +255,12 @@ engine::Routine Weapon::_Shoot() {
                         if (!targets.empty()) {
                             const int pick = engine::Random::global().range(0, static_cast<int>(targets.size()));
                             projectile->RocketSetup(&targets[static_cast<std::size_t>(pick)]->transform(), timeUp);
+                        } else {
+                            projectile->mTimeUp = timeUp; // as for a straight shot, below
                         }
+                    } else {
+                        // Read only by a shot that stands still (speed 0): its lifetime.
+                        projectile->mTimeUp = timeUp;
                     }
                     projectile->Shoot(bulletSpeed, hitPoint, igroneShield, mTargetLayer);
                 }
@@ -258,6 +290,7 @@ engine::Routine Weapon::UpdatePluginsTimeUp() {
                 --index;
             }
         }
+        RetryPendingReversals();
         co_await engine::waitSeconds(kPluginTick);
     }
 }

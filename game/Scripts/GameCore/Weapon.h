@@ -51,6 +51,9 @@ public:
     bool ready = false;
     bool automaticShoot = false;
     std::vector<std::shared_ptr<WeaponPlugin>> curPlugins; // in order of installation
+    // Plug-ins taken off whose reversal did not fit the limits at the time: tried again at
+    // every plug-in tick and at every arming, so no change outlives its plug-in for good.
+    std::vector<std::shared_ptr<WeaponPlugin>> pendingReversals;
 
     void WeaponEnable(engine::LayerMask targetLayer);
     void Shoot();
@@ -72,5 +75,12 @@ protected:
     engine::Routine UpdatePluginsTimeUp();
 
 private:
+    // Undoes a plug-in's change; false (nothing changed) when the undone value would break
+    // the limits.
+    bool Reverse(const WeaponPlugin& plugin);
+    void RetryPendingReversals();
+    // Paused (the game clock stopped): no burst starts, by any way of firing.
+    bool Paused() const;
+
     bool missingTemplateLogged_ = false;
 };

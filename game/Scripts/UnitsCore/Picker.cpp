@@ -1,5 +1,6 @@
 #include "game/Scripts/UnitsCore/Picker.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/TypeOf.h"
@@ -57,7 +58,9 @@ PickerInfo Picker::GetPickerInfo() const {
     info.type = type;
     info.intValue = intValue;
     info.timeUp = timeUp;
-    info.weaponPlugin = weaponPlugin;
+    // A fresh record per collection, from the pick-up's own values: a pooled pick-up is
+    // collected many times, and the record a collection hands out is spent by the weapons.
+    if (weaponPlugin) info.weaponPlugin = std::make_shared<WeaponPlugin>(*weaponPlugin);
     info.upWCT = upWCT;
     info.newWeapon = newWeapon;
     return info;

@@ -23,14 +23,15 @@ public:
     PickerType type{};
     int intValue = 0;
     float timeUp = 0.0f;
-    // Handed on by reference: every weapon that installs it counts this one record down.
+    // The plug-in's starting values. Each collection hands out a fresh copy of it, which
+    // every weapon upgraded by that collection shares and counts down; this one is never spent.
     std::shared_ptr<WeaponPlugin> weaponPlugin;
     WeaponCarrierType upWCT{};
     engine::Ref<Weapon> newWeapon;
 
     void Init() override;
     void CLEAROBJECT() override;
-    // A new record each call; its weaponPlugin is this pick-up's own record, not a copy.
+    // A new record each call, with a new plug-in record made from weaponPlugin.
     PickerInfo GetPickerInfo() const;
 
     static void describe(engine::Schema<Picker>& s);

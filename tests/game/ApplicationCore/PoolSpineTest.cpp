@@ -301,6 +301,64 @@ TEST_F(Pooling, CopiesOfATemplateWithChildrenSwitchTheWholeTree) {
     EXPECT_FALSE(PoolOf(plain).setActiveRecursively);
 }
 
+// A copy of one pool hung under a copy of another (a beam on its ship), returned by a
+// general return of every copy in either registry order.
+struct HangingCase {
+    const char* label;
+    bool holderPoolFirst; // the holder's pool registered (and so returned) first
+};
+
+class Hanging : public Pooling, public ::testing::WithParamInterface<HangingCase> {};
+
+TEST_P(Hanging, ReturnedCopiesAreDetachedAndNeverSwitchedOnWithTheirHolder) {
+    Object& ship = Template("Ship");
+    world().createTemplate("Hull", &ship); // a child: the ship switches its whole tree
+    Object& beam = Template("Beam");
+    if (GetParam().holderPoolFirst) {
+        KvObjectPoolManager::New(&ship, 1);
+        KvObjectPoolManager::New(&beam, 1);
+    } else {
+        KvObjectPoolManager::New(&beam, 1);
+        KvObjectPoolManager::New(&ship, 1);
+    }
+    Object* shipCopy = KvObjectPoolManager::Spawn(&ship, Vec3(3.0f, 0.0f, 0.0f), kNoRotation);
+    Object* beamCopy = KvObjectPoolManager::Spawn(&beam, Vec3(3.0f, 0.0f, 1.0f), kNoRotation);
+    beamCopy->setParent(shipCopy, true);
+
+    KvObjectPoolManager::ClearAll();
+    EXPECT_EQ(beamCopy->parent(), nullptr) << "an idle copy hangs under nothing";
+    EXPECT_EQ(beamCopy->transform().position(), Vec3(0.0f));
+    EXPECT_EQ(IdleCount(PoolOf(beam), beamCopy), 1);
+
+    // The ship's next hand-out switches on the ship alone.
+    EXPECT_EQ(KvObjectPoolManager::Spawn(&ship, Vec3(1.0f), kNoRotation), shipCopy);
+    EXPECT_FALSE(beamCopy->activeInHierarchy());
+    EXPECT_EQ(KvObjectPoolManager::Spawn(&beam, Vec3(2.0f), kNoRotation), beamCopy);
+    EXPECT_TRUE(beamCopy->activeInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(Pool, Hanging,
+                         ::testing::Values(HangingCase{"HolderReturnedFirst", true},
+                                           HangingCase{"HangingCopyReturnedFirst", false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(Pooling, SwitchingACopyOnLeavesCopiesOfOtherPoolsBelowItAlone) {
+    Object& ship = Template("Ship");
+    world().createTemplate("Hull", &ship);
+    Object& beam = Template("Beam");
+    KvObjectPoolManager::New(&ship, 1);
+    KvObjectPoolManager::New(&beam, 1);
+    Object* shipCopy = KvObjectPoolManager::Spawn(&ship);
+    // An idle copy of another pool put under the idle ship by hand.
+    KvObjectPoolManager::Unspawn(shipCopy);
+    Object* beamCopy = PoolOf(beam).allObject[0].get();
+    beamCopy->setParent(shipCopy, false);
+    ASSERT_EQ(KvObjectPoolManager::Spawn(&ship), shipCopy);
+    EXPECT_TRUE(shipCopy->child(0)->activeInHierarchy()) << "its own child is switched on";
+    EXPECT_FALSE(beamCopy->activeSelf()) << "the other pool's idle copy stays off";
+    EXPECT_EQ(IdleCount(PoolOf(beam), beamCopy), 1);
+}
+
 // --- Misuse and unregistered templates ---
 
 TEST_F(Pooling, UnregisteredTemplateGivesAnUntrackedCloneAndLogLines) {
@@ -482,6 +540,12 @@ TEST_F(Pooling, HideInHierarchyParentsEveryCopy) {
     Object& holder = world().createObject("Holder");
     PoolOf(t).HideInHierarchy(&holder.transform());
     for (auto& copy : PoolOf(t).allObject) EXPECT_EQ(copy->parent(), &holder);
+    // A copy handed out and moved elsewhere comes back under the holder.
+    Object* copy = KvObjectPoolManager::Spawn(&t);
+    Object& elsewhere = world().createObject("Elsewhere");
+    copy->setParent(&elsewhere, true);
+    KvObjectPoolManager::Unspawn(copy);
+    EXPECT_EQ(copy->parent(), &holder);
 }
 
 // --- Delayed operations ---

@@ -31,6 +31,7 @@
 #include "game/Scripts/UnitsCore/Picker.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
 #include "game/Scripts/UnitsCore/Unit.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -77,8 +78,8 @@ protected:
             ASSERT_TRUE(engine::SaveFile().save(kSettingKey, stored));
         }
         std::string error;
-        ASSERT_TRUE(world().subsystem<engine::ScriptedInput>().load(kInput, error)) << error;
-        const engine::SceneLoadResult loaded = world().subsystem<engine::SceneManager>().loadFileNow(kScene, 2);
+        ASSERT_TRUE(world().subsystem<engine::ScriptedInput>().load(test::sourcePath(kInput), error)) << error;
+        const engine::SceneLoadResult loaded = world().subsystem<engine::SceneManager>().loadFileNow(test::sourcePath(kScene), 2);
         ASSERT_TRUE(loaded.ok) << loaded.error;
     }
 

@@ -16,6 +16,7 @@
 #include "engine/io/log/Log.h"
 #include "game/Scripts/GameCore/GameControler.h"
 #include "game/Scripts/GameCore/GameManager.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(RunnerSummaryTest, PrintedOnlyWhenAsked) {
         std::ostringstream out;
         std::ostringstream err;
         korvath::Runner runner(out, err);
-        std::vector<std::string> args{"content/smoke.json", "--frames", "3", "--data-dir", data_.string()};
+        std::vector<std::string> args{test::sourcePath("content/smoke.json"), "--frames", "3", "--data-dir", data_.string()};
         if (asked) args.emplace_back("--summary");
         ASSERT_EQ(runner.run(args), korvath::Runner::kExitOk) << err.str();
         EXPECT_EQ(out.str().find("== summary") != std::string::npos, asked) << out.str();

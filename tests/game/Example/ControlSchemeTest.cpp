@@ -170,21 +170,57 @@ TEST_F(ControlScheme, KeyboardToggleAddsKeysBesideTheStoredScheme) {
     ExpectMoved(MoveWithKeys({KeyCode::W}), 0, 0);
 }
 
-TEST_F(ControlScheme, EscapePausesTheClockWithoutAPanelAndResumeEndsIt) {
+TEST_F(ControlScheme, EscapeIsThePauseButtonWhilePlayingAndTheResumeButtonWhilePaused) {
     LoadWith(7);
     Click("StartButton");
-    Input().setKey(KeyCode::Escape, true);
-    Step();
-    Input().setKey(KeyCode::Escape, false);
+    auto pressEscape = [&] {
+        Input().setKey(KeyCode::Escape, true);
+        Step();
+        Input().setKey(KeyCode::Escape, false);
+        Step();
+    };
+    pressEscape();
     EXPECT_TRUE(ui->isPaused);
     EXPECT_EQ(TimeScale(), 0.0f);
-    EXPECT_TRUE(Shown("HUDMenu"));
-    EXPECT_FALSE(Shown("pausedMenu"));
+    EXPECT_FALSE(Shown("HUDMenu"));
+    EXPECT_TRUE(Shown("pausedMenu")) << "the pause panel, as the pause button shows it";
     ExpectMoved(MoveWithKeys({KeyCode::D}), 0, 0); // the routine runs, but the frame time is 0
-    ui->ResumeGame();
+    pressEscape();
+    EXPECT_FALSE(ui->isPaused);
     EXPECT_EQ(TimeScale(), 1.0f);
+    EXPECT_TRUE(Shown("HUDMenu"));
     ExpectMoved(MoveWithKeys({KeyCode::D}), 0.5f * kStep, 0);
+    // Paused by the pause button, Escape resumes as well.
+    Click("PauseButton");
+    ASSERT_TRUE(ui->isPaused);
+    pressEscape();
+    EXPECT_FALSE(ui->isPaused);
+    EXPECT_EQ(TimeScale(), 1.0f);
 }
+
+class PausedFire : public ControlScheme, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PausedFire, NothingFiresWhilePaused) {
+    LoadWith(7, 0.5f, Vec3(0.0f), /*automatic=*/GetParam());
+    Click("StartButton");
+    Step(20); // past the first cooldown of 0.25 s: every weapon is ready
+    Click("PauseButton");
+    const int before = Bullets();
+    Input().setKey(KeyCode::Space, true);
+    Step(10);
+    Input().setKey(KeyCode::Space, false);
+    ui->Shoot(); // the fire button, reached while paused
+    Step(10);
+    EXPECT_EQ(Bullets(), before) << "no frozen shot leaves a paused game";
+    Click("ResumeButton");
+    Input().setKey(KeyCode::Space, true);
+    Step(20);
+    Input().setKey(KeyCode::Space, false);
+    EXPECT_GT(Bullets(), before) << "firing goes on after resuming";
+}
+
+INSTANTIATE_TEST_SUITE_P(ControlScheme, PausedFire, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "AutomaticFire" : "ManualFire"); });
 
 TEST_F(ControlScheme, SpaceAndTheFireButtonShootWhenAutomaticFireIsOff) {
     LoadWith(7, 0.5f, Vec3(0.0f), /*automatic=*/false);

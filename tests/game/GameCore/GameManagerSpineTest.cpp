@@ -1,7 +1,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "engine/render/Screen.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/GameManager.h"
+#include "tests/support/SourceTree.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -167,6 +171,95 @@ TEST_F(SettingsKeeper, ASecondKeeperTakesOverTheLiveRecordAndOnlyItSaves) {
     auto saved = engine::SaveFile().load<Setting>("mySetting");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->highscore, 500);
+}
+
+// --- Any settings file lets the game start ---
+
+// A settings file as found at start-up; what the keeper keeps of it and what it puts aside.
+struct StoredFileCase {
+    const char* label;
+    const char* text;
+    int highscore;           // kept when readable, else the default 0
+    float sfx;               // likewise (default 0.5)
+    const char* namedField;  // a warning names it ("" when no field is at fault)
+    bool keptAside;          // the original stands beside the file as SaveData.json.bad
+};
+
+void PrintTo(const StoredFileCase& c, std::ostream* os) { *os << c.label; }
+
+class StoredFile : public SettingsKeeper, public ::testing::WithParamInterface<StoredFileCase> {
+protected:
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+TEST_P(StoredFile, StartsKeepsWhatIsReadableAndLeavesTheOriginalBesideIt) {
+    const StoredFileCase& c = GetParam();
+    WriteSaveFile(c.text);
+    const std::filesystem::path file = engine::SaveFile().filePath();
+    std::filesystem::path aside = file;
+    aside += ".bad";
+
+    MakeKeeper(&MakeCamera());
+    ASSERT_TRUE(GameManager::gm) << "the game starts";
+    std::shared_ptr<Setting> s = GameManager::GetSetting();
+    EXPECT_EQ(s->highscore, c.highscore);
+    EXPECT_FLOAT_EQ(s->sfx, c.sfx);
+    if (*c.namedField) {
+        bool named = false;
+        for (const std::string& w : log().texts(LogLevel::Warning))
+            named = named || w.find(std::string("\"") + c.namedField + "\"") != std::string::npos;
+        EXPECT_TRUE(named) << "a warning names " << c.namedField;
+    }
+    EXPECT_EQ(std::filesystem::exists(aside), c.keptAside);
+    if (c.keptAside) {
+        EXPECT_EQ(Read(aside), c.text) << "the original, byte for byte";
+    }
+    EXPECT_TRUE(log().texts(LogLevel::Error).empty());
+
+    // The quit writes what was read; the original stays beside it.
+    world().quit();
+    const std::optional<Setting> saved = engine::SaveFile().load<Setting>("mySetting");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->highscore, c.highscore);
+    EXPECT_FLOAT_EQ(saved->sfx, c.sfx);
+    if (c.keptAside) {
+        EXPECT_EQ(Read(aside), c.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameManager, StoredFile,
+    ::testing::Values(
+        StoredFileCase{"Readable", R"({"mySetting": {"highscore": 1200, "sfx": 0.25}})", 1200, 0.25f, "", false},
+        StoredFileCase{"FlagOfTheWrongKind", R"({"mySetting": {"automaticShoot": 1, "highscore": 1200, "sfx": 0.25}})",
+                       1200, 0.25f, "automaticShoot", true},
+        StoredFileCase{"NullVolume", R"({"mySetting": {"music": null, "highscore": 1200, "sfx": 0.25}})", 1200,
+                       0.25f, "music", true},
+        StoredFileCase{"ShortCalibration",
+                       R"({"mySetting": {"calibratedAcc": [0.1, 0.2], "highscore": 1200, "sfx": 0.25}})", 1200,
+                       0.25f, "calibratedAcc", true},
+        StoredFileCase{"TextForANumber", R"({"mySetting": {"sfx": "loud", "highscore": 1200}})", 1200, 0.5f, "sfx",
+                       true},
+        StoredFileCase{"UnknownField", R"({"mySetting": {"highscore": 1200, "sfx": 0.25, "lives": 3}})", 1200, 0.25f,
+                       "lives", true},
+        StoredFileCase{"OutOfRangeValue", R"({"mySetting": {"highscore": 1200, "sfx": 0.25, "music": 4}})", 1200,
+                       0.25f, "", true},
+        StoredFileCase{"RecordNotAnObject", R"({"mySetting": [1, 2, 3]})", 0, 0.5f, "", true},
+        StoredFileCase{"NotJson", "{ this is not json", 0, 0.5f, "", true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SettingsKeeper, AFileReadInPartKeepsItsOtherRecordsAtTheQuit) {
+    WriteSaveFile(R"({"mySetting": {"automaticShoot": "yes", "highscore": 900}, "other": {"kept": true}})");
+    MakeKeeper(&MakeCamera());
+    EXPECT_EQ(GameManager::GetSetting()->highscore, 900);
+    EXPECT_TRUE(GameManager::GetSetting()->automaticShoot);
+    world().quit();
+    const std::optional<engine::Json> other = engine::SaveFile().loadValue("other");
+    ASSERT_TRUE(other);
+    EXPECT_EQ((*other)["kept"], true);
 }
 
 // --- Notifications ---
@@ -352,8 +445,7 @@ TEST_F(SettingsKeeper, WithoutAKeeperEverythingFallsBackWithOneError) {
 // --- The spine scene of the content ---
 
 TEST_F(SettingsKeeper, SpineSceneLoadsAndRuns) {
-    // Tests run in the repository's top folder (__FILE__ may be relative to the build's).
-    auto result = engine::SceneLoader::loadFile(world(), "content/spine.json");
+    auto result = engine::SceneLoader::loadFile(world(), test::sourcePath("content/spine.json"));
     ASSERT_TRUE(result.ok) << result.error;
     ASSERT_TRUE(GameManager::gm);
     ASSERT_TRUE(KvObjectPoolManager::opm);

@@ -1,8 +1,13 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/physics/RigidBody.h"
 #include "engine/render/LineRenderer.h"
 #include "game/Scripts/GameCore/ShootObject.h"
+#include "game/Scripts/UnitsCore/Picker.h"
 #include "tests/game/UnitsCore/UnitTestScene.h"
 
 using engine::LayerMask;
@@ -91,6 +96,48 @@ TEST_F(ShootObjectTest, HitsCarryTheScoreFlagAndThePiercingFlag) {
     Fire(tpl, Vec3(0, 0, 2), engine::kQuatIdentity, 0.0f, 20, false);
     EXPECT_FALSE(shielded.object().activeSelf());
     EXPECT_EQ(GameControler::GetKillCount(), 1);
+}
+
+TEST_F(ShootObjectTest, EnemyFireDestroysAPickupWithoutAKillOrScoreForThePlayer) {
+    ShootObject& tpl = ShotTemplate(ShootObjectType::Straight);
+    Picker& pickTpl = UnitTemplate<Picker>("Pick", 3);
+    pickTpl.gainScore = true;
+    pickTpl.scoreGainValue = 25;
+    engine::Object& boom = EffectTemplate("PickBoom");
+    pickTpl.deadEffect = &boom;
+    KvObjectPoolManager::New(&pickTpl.object(), 1);
+    Picker& pick = Start<Picker>(pickTpl.object(), Vec3(0, 0, 4));
+    ASSERT_EQ(pick.object().layer(), unittest::kPickerLayer);
+    // An enemy ship's mask: the player's ship and the pick-ups.
+    const LayerMask enemyMask = LayerMask::of({kPlayerLayer, unittest::kPickerLayer});
+    Fire(tpl, Vec3(0, 0, 4), engine::kQuatIdentity, 0.0f, 10, false, enemyMask);
+    EXPECT_FALSE(pick.object().activeSelf()) << "the pick-up is gone";
+    EXPECT_EQ(ActiveCopies(boom), 1) << "with its death effect";
+    EXPECT_EQ(GameControler::GetKillCount(), 0);
+    EXPECT_EQ(GameControler::GetScore(), 0);
+}
+
+TEST_F(ShootObjectTest, StillShotThatHitsNothingEndsAfterItsLifeWithOneWarning) {
+    ShootObject& tpl = ShotTemplate(ShootObjectType::Straight);
+    auto still = [&] {
+        ShootObject& shot = Take<ShootObject>(tpl.object(), Vec3(0, 0, 0), engine::kQuatIdentity);
+        shot.mTimeUp = 0.5f; // the firing weapon's lifetime
+        shot.Shoot(0.0f, 1, false, LayerMask::of({kEnemyLayer}));
+        return &shot;
+    };
+    ShootObject* first = still();
+    seconds(0.4);
+    EXPECT_TRUE(first->object().activeSelf());
+    seconds(0.2);
+    EXPECT_FALSE(first->object().activeSelf()) << "back in its pool after its life";
+    EXPECT_EQ(ActiveCopies(*spark), 1) << "blown up in the air";
+    ShootObject* second = still();
+    EXPECT_EQ(FramesUntilReturned(*second), 32);
+    const std::vector<std::string> warnings = log().texts(engine::LogLevel::Warning);
+    EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                            [](const std::string& w) { return w.find("speed 0") != std::string::npos; }),
+              1)
+        << "one warning for the template";
 }
 
 TEST_F(ShootObjectTest, LaunchedInsideATargetExplodesBeforeMoving) {

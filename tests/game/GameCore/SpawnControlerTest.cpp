@@ -11,8 +11,10 @@
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/ShootObject.h"
 #include "game/Scripts/GameCore/SpawnControler.h"
+#include "game/Scripts/Tools/KvPickerSelfInit.h"
 #include "game/Scripts/Tools/MORVELTTools.h"
 #include "game/Scripts/UnitsCore/Asteroid.h"
+#include "game/Scripts/UnitsCore/Picker.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
 #include "game/Scripts/UnitsCore/SpaceShipAI.h"
 #include "tests/game/UnitsCore/UnitTestScene.h"
@@ -511,7 +513,7 @@ TEST_F(SpawnerTest, TheAsteroidStreamRegistersCopiesAndSendsTheFirstRockAtOnce) 
     spawner->spawnAsteroids = true;
     spawner->asteroidSpawnCooldownMax = 0.5f;
     Begin();
-    // Two more copies of each template at every stream start (one may already be out).
+    // Each template's pool is topped up to two copies (one may already be out).
     EXPECT_EQ(KvObjectPoolManager::GetList(&a.object()).size(), 2u);
     EXPECT_EQ(KvObjectPoolManager::GetList(&b.object()).size(), 2u);
     ASSERT_EQ(spawns.size(), 1u);
@@ -591,18 +593,45 @@ TEST_F(SpawnerTest, WithoutASpawnerRegistrationIsSkippedWithOneWarning) {
     EXPECT_TRUE(log().contains(LogLevel::Warning, "No SpawnControler in the scene"));
 }
 
-TEST_F(SpawnerTest, InitialiseSweepsTheOldEntriesOnceAndEmptiesTheRegistry) {
+TEST_F(SpawnerTest, InitialiseSweepsTheOldEntriesOnceAndKeepsTrackOfLiveOnes) {
     ClearCounter& outside = Counter(Vec3(0.0f, 0.0f, 50.0f));
     ClearCounter& inside = Counter(Vec3(0.0f));
+    ClearCounter& off = Counter(Vec3(1.0f, 0.0f, 0.0f));
     SpawnControler::AddToDeleableObjects(&outside.transform());
     SpawnControler::AddToDeleableObjects(&inside.transform());
+    SpawnControler::AddToDeleableObjects(&off.transform());
+    off.object().setActive(false);
     Begin();
     EXPECT_EQ(outside.cleared, 1);
     EXPECT_EQ(inside.cleared, 0);
-    EXPECT_TRUE(spawner->deleteableObjects.empty());
+    // Still in play (a drop that landed after the last game's StopSpawn): still tracked.
+    ASSERT_EQ(spawner->deleteableObjects.size(), 1u);
+    EXPECT_EQ(spawner->deleteableObjects[0].get(), &inside.transform());
     inside.transform().setPosition(Vec3(0.0f, 0.0f, 50.0f));
     seconds(1.0);
-    EXPECT_EQ(inside.cleared, 0) << "no longer registered";
+    EXPECT_EQ(inside.cleared, 1) << "swept once it leaves the spawn bound";
+    EXPECT_TRUE(spawner->deleteableObjects.empty());
+}
+
+TEST_F(SpawnerTest, ADropLandingAfterTheGameEndedIsStillTrackedInTheNextGame) {
+    Picker& drop = UnitTemplate<Picker>("Drop", 1);
+    drop.object().addComponent<KvPickerSelfInit>();
+    Unit& tpl = UnitTemplate<Unit>("Carrier", 1);
+    tpl.pickersOnDead.push_back(PickerSpawnInfo{2, 2, &drop});
+    KvObjectPoolManager::New(&tpl.object(), 1);
+    Begin();
+    // Killed in the frame the game ends: one drop now, cleared with the rest, and one
+    // 0.1 s later, after spawning has stopped.
+    Start<Unit>(tpl.object(), Vec3(0.0f)).Dead(true);
+    spawner->StopSpawn();
+    EXPECT_EQ(ActiveCopies(drop.object()), 0);
+    seconds(0.25);
+    ASSERT_EQ(ActiveCopies(drop.object()), 1);
+    spawner->Initialise();
+    frames(2);
+    EXPECT_EQ(ActiveCopies(drop.object()), 1);
+    spawner->StopSpawn();
+    EXPECT_EQ(ActiveCopies(drop.object()), 0) << "the next game's end clears it like any other";
 }
 
 TEST_F(SpawnerTest, AnObjectLeavingTheSpawnBoundGetsExactlyOneClearingAtTheNextPass) {
@@ -771,6 +800,34 @@ TEST_F(SpawnerTest, TheControllersLevelUpShortensTheAsteroidInterval) {
     GameControler::AddScore(1);
     EXPECT_EQ(controler->curHardLevel, 2);
     EXPECT_FLOAT_EQ(spawner->asteroidSpawnCooldown, 1.5f);
+}
+
+TEST_F(SpawnerTest, EveryStreamStartTopsTheAsteroidPoolsUpInsteadOfGrowingThem) {
+    // A rock with an effect and a drop: each new rock copy would bring copies of both.
+    Asteroid& rock = Rock("Rock");
+    engine::Object& boom = EffectTemplate("Boom");
+    Picker& drop = UnitTemplate<Picker>("Drop", 1);
+    rock.deadEffect = &boom;
+    rock.pickersOnDead.push_back(PickerSpawnInfo{1, 1, &drop});
+    spawner->spawnAsteroids = true;
+    spawner->asteroidSpawnCooldownMax = 30.0f; // one rock a game: no copy is made on demand
+    Begin();
+    auto counts = [&] {
+        return std::vector<std::size_t>{KvObjectPoolManager::GetList(&rock.object()).size(),
+                                        KvObjectPoolManager::GetList(&boom).size(),
+                                        KvObjectPoolManager::GetList(&drop.object()).size()};
+    };
+    const std::vector<std::size_t> firstGame = counts();
+    EXPECT_EQ(firstGame[0], 2u);
+    for (int game = 2; game <= 5; ++game) {
+        frames(4);
+        spawner->StopSpawn();
+        frame();
+        spawner->Initialise();
+        frame();
+        EXPECT_EQ(counts(), firstGame) << "game " << game << " added copies";
+    }
+    EXPECT_EQ(Of("Rock").size(), 5u) << "each game still sends its first rock at once";
 }
 
 // ---------------------------------------------------------------- stopping

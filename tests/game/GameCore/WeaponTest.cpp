@@ -194,7 +194,8 @@ TEST_F(WeaponTest, SpreadTurnsOnlyTheYawWithinItsBound) {
         [](Weapon& w) {
             w.shootShifting = 10.0f;
             w.cooldown = 0.1f;
-            w.bulletSpeed = 0.0f;
+            w.bulletSpeed = 0.0f; // shots stay where they left, for their lifetime
+            w.timeUp = 10.0f;
         },
         engine::kVec3Zero, muzzle);
     gun.AutomaticShoot(true);
@@ -512,6 +513,63 @@ TEST_F(WeaponTest, ReversalThatNoLongerFitsIsSkippedSilently) {
     // Uninstalling a record that is not listed still reverses it.
     gun.UninstallPlugin(Plugin(WeaponPluginType::Damage, 1.0f, 4));
     EXPECT_EQ(gun.hitPoint, 1);
+}
+
+TEST_F(WeaponTest, ASkippedReversalWaitsAndLandsAtTheNextArming) {
+    Weapon& gun = Gun([](Weapon& w) {
+        w.cooldown = 1.0f;
+        w.perShootDelay = 0.3f;
+        w.numPerShoot = 2;
+    });
+    auto faster = Plugin(WeaponPluginType::PerShootDelay, 5.0f, 0, 0.1f);
+    auto more = Plugin(WeaponPluginType::NumPerShoot, 5.0f, 2);
+    gun.InstallPlugin(faster);
+    gun.InstallPlugin(more);
+    gun.UninstallPlugin(faster); // 0.3 would exceed 1.0 / 4 now
+    gun.UninstallPlugin(more);
+    ASSERT_FLOAT_EQ(gun.perShootDelay, 0.2f);
+    ASSERT_EQ(gun.pendingReversals.size(), 1u);
+    // The pooled ship's next game arms it: the change does not outlive its plug-in.
+    gun.WeaponEnable(enemies);
+    EXPECT_FLOAT_EQ(gun.perShootDelay, 0.3f);
+    EXPECT_EQ(gun.numPerShoot, 2);
+    EXPECT_TRUE(gun.pendingReversals.empty());
+}
+
+TEST_F(WeaponTest, ASkippedReversalLandsAtTheTickThatMakesRoomForIt) {
+    Weapon& gun = Gun([](Weapon& w) {
+        w.cooldown = 1.0f;
+        w.perShootDelay = 0.3f;
+        w.numPerShoot = 2;
+    });
+    gun.WeaponEnable(enemies);
+    // The delay plug-in runs out first, while the extra shots still need the short delay.
+    gun.InstallPlugin(Plugin(WeaponPluginType::PerShootDelay, 0.25f, 0, 0.1f));
+    gun.InstallPlugin(Plugin(WeaponPluginType::NumPerShoot, 0.55f, 2));
+    seconds(0.45);
+    EXPECT_EQ(gun.numPerShoot, 4);
+    EXPECT_FLOAT_EQ(gun.perShootDelay, 0.2f) << "its reversal waits";
+    seconds(0.5);
+    EXPECT_EQ(gun.numPerShoot, 2);
+    EXPECT_FLOAT_EQ(gun.perShootDelay, 0.3f);
+    EXPECT_TRUE(gun.curPlugins.empty());
+    EXPECT_TRUE(gun.pendingReversals.empty());
+}
+
+TEST_F(WeaponTest, NothingFiresWhileTheClockIsStopped) {
+    Weapon& gun = Gun([](Weapon& w) { w.cooldown = 0.25f; });
+    gun.WeaponEnable(enemies);
+    frames(20); // ready
+    ASSERT_TRUE(gun.ready);
+    world().clock().setTimeScale(0.0f);
+    gun.Shoot();
+    gun.AutomaticShoot(true);
+    frames(10);
+    EXPECT_EQ(Shots(), 0) << "neither a request nor automatic fire lets a frozen shot out";
+    EXPECT_TRUE(gun.ready);
+    world().clock().setTimeScale(1.0f);
+    frame();
+    EXPECT_EQ(Shots(), 1);
 }
 
 TEST_F(WeaponTest, ClearPluginReversesEveryListedPlugin) {

@@ -15,6 +15,7 @@
 #include "game/Samples/GPDR/GDPRPopup.h"
 #include "game/Samples/GPDR/GPDRScript.h"
 #include "tests/game/Samples/AdvertsTest.h"
+#include "tests/support/SourceTree.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ protected:
         fs::create_directories(dir);
         Write(dir / "advert.json", R"({"objects": [{"name": "AdvertScreenMarker"}]})");
         Write(dir / "game.json", R"({"scene": "game", "objects": [{"name": "GameSceneMarker"}]})");
-        scenes().setList({"content/launch.json", (dir / "advert.json").string(), (dir / "game.json").string()});
+        scenes().setList({test::sourcePath("content/launch.json"), (dir / "advert.json").string(), (dir / "game.json").string()});
     }
 
     static void Write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
@@ -126,7 +127,7 @@ TEST_F(ConsentLauncher, AStoredAnswerOpensSceneTwoAtOnceWithoutThePopup) {
 
 TEST_F(ConsentLauncher, AStoredAnswerInAListWithoutSceneTwoIsReported) {
     ads->storeConsent(true);
-    scenes().setList({"content/launch.json"});
+    scenes().setList({test::sourcePath("content/launch.json")});
     Launch();
     frames(2);
     EXPECT_TRUE(log().contains(LogLevel::Error, "Scene 2 is not in the scene list"));

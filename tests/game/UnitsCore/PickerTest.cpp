@@ -117,7 +117,7 @@ TEST_F(PickerTest, ContactWithSomethingThatIsNoShipLogsAndDiesWithoutScore) {
     EXPECT_EQ(pick.transform().position(), engine::kVec3Zero);
 }
 
-TEST_F(PickerTest, PickerInfoSharesThePluginRecord) {
+TEST_F(PickerTest, PickerInfoHandsAFreshPluginRecordPerCollection) {
     Picker& tpl = PickupTemplate(PickerMovementType::None);
     tpl.type = PickerType::InstallWeaponPlugin;
     tpl.intValue = 7;
@@ -137,8 +137,15 @@ TEST_F(PickerTest, PickerInfoSharesThePluginRecord) {
     EXPECT_FLOAT_EQ(first.timeUp, 3.5f);
     EXPECT_EQ(first.upWCT, WeaponCarrierType::LeftSide);
     ASSERT_NE(first.weaponPlugin, nullptr);
-    EXPECT_EQ(first.weaponPlugin, second.weaponPlugin);
-    EXPECT_EQ(first.weaponPlugin, a.weaponPlugin);
+    ASSERT_NE(second.weaponPlugin, nullptr);
+    // Each collection gets a record of its own, made from the pick-up's values, which are
+    // never spent.
+    EXPECT_NE(first.weaponPlugin, second.weaponPlugin);
+    EXPECT_NE(first.weaponPlugin, a.weaponPlugin);
+    EXPECT_EQ(first.weaponPlugin->pluginOverride, WeaponPluginType::Damage);
+    EXPECT_FLOAT_EQ(first.weaponPlugin->timeUp, 5.0f);
+    first.weaponPlugin->timeUp = -1.0f; // spent by the weapons
+    EXPECT_FLOAT_EQ(a.GetPickerInfo().weaponPlugin->timeUp, 5.0f);
     // Each copy has its own record, copied from the template's.
     EXPECT_NE(a.weaponPlugin, b.weaponPlugin);
     EXPECT_NE(a.weaponPlugin, tpl.weaponPlugin);
@@ -213,19 +220,27 @@ TEST_F(PickerShipTest, HomingPickupFindsThePlayersShip) {
     EXPECT_EQ(ship.GetCurHealth(), 100);
 }
 
-TEST_F(PickerShipTest, PluginRecordReachesTheShipByReference) {
+TEST_F(PickerShipTest, PluginRecordIsFreshAtEveryCollectionOfAReusedCopy) {
     SpaceShip& ship = Ship(Vec3(0, 0, 0));
     Picker& tpl = PickupTemplate(PickerMovementType::None);
     tpl.type = PickerType::InstallWeaponPlugin;
     tpl.weaponPlugin = std::make_shared<WeaponPlugin>();
+    tpl.weaponPlugin->pluginOverride = WeaponPluginType::BulletSpeed;
+    tpl.weaponPlugin->timeUp = 2.0f;
     KvObjectPoolManager::New(&tpl.object(), 1);
     Picker& pick = Take<Picker>(tpl.object(), Vec3(0, 0, 5));
-    const PickerInfo info = pick.GetPickerInfo();
-    EXPECT_EQ(info.weaponPlugin.get(), pick.weaponPlugin.get());
     pick.transform().setPosition(Vec3(0, 0, 0.5f));
     frame();
     EXPECT_FALSE(pick.object().activeSelf());
     EXPECT_EQ(ship.GetCurHealth(), 50);
+    // The pick-up's own record is never handed out, so nothing spends it.
+    EXPECT_FLOAT_EQ(pick.weaponPlugin->timeUp, 2.0f);
+    // The same copy, handed out again, gives the full time again.
+    ASSERT_EQ(&Take<Picker>(tpl.object(), Vec3(0, 0, 5)), &pick);
+    const PickerInfo again = pick.GetPickerInfo();
+    ASSERT_NE(again.weaponPlugin, nullptr);
+    EXPECT_FLOAT_EQ(again.weaponPlugin->timeUp, 2.0f);
+    EXPECT_NE(again.weaponPlugin, pick.weaponPlugin);
 }
 
 // The homing drift on its own, aimed at any pose (the pick-up starts it only toward the
