@@ -98,7 +98,7 @@ SaveFile::Contents SaveFile::read(Json& out, std::string& problem) const {
     return Contents::Good;
 }
 
-fs::path SaveFile::freeAsidePath() const {
+bool SaveFile::keepAside(const std::string& problem) {
     fs::path path = filePath();
     fs::path aside = path;
     aside += ".bad";
@@ -107,13 +107,6 @@ fs::path SaveFile::freeAsidePath() const {
         aside = path;
         aside += ".bad." + std::to_string(n);
     }
-    return aside;
-}
-
-bool SaveFile::keepAside(const std::string& problem) {
-    fs::path path = filePath();
-    fs::path aside = freeAsidePath();
-    std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
         Log::error("Save file " + path.string() + " is unreadable (" + problem + ") and cannot be moved aside: " +
@@ -126,15 +119,21 @@ bool SaveFile::keepAside(const std::string& problem) {
 }
 
 std::optional<fs::path> SaveFile::keepCopyAside() {
-    fs::path path = filePath();
-    fs::path aside = freeAsidePath();
-    std::error_code ec;
-    fs::copy_file(path, aside, fs::copy_options::none, ec);
-    if (ec) {
+    const fs::path path = filePath();
+    // The first free name; a copy never replaces a file kept aside before.
+    for (int n = 1; n < 1000; ++n) {
+        fs::path aside = path;
+        aside += n == 1 ? std::string(".bad") : ".bad." + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(aside, ec) || fs::is_symlink(aside, ec)) continue;
+        fs::copy_file(path, aside, fs::copy_options::none, ec);
+        if (!ec) return aside;
+        if (ec == std::errc::file_exists) continue;
         Log::error("Save file " + path.string() + " cannot be copied aside: " + ec.message());
         return std::nullopt;
     }
-    return aside;
+    Log::error("Save file " + path.string() + " cannot be copied aside: no free name is left");
+    return std::nullopt;
 }
 
 std::optional<Json> SaveFile::loadValue(const std::string& key) {

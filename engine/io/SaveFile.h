@@ -44,7 +44,6 @@ private:
     enum class Contents { Missing, Unreadable, Unparsable, Good };
     Contents read(Json& out, std::string& problem) const;
     bool keepAside(const std::string& problem);
-    std::filesystem::path freeAsidePath() const;
     // An empty text on success, else what was wrong.
     std::string readRecord(const SchemaBase& schema, void* record, const Json& value, const std::string& key);
     void warnBadRecord(const std::string& key, const std::string& problem) const;
