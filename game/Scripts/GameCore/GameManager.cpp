@@ -38,25 +38,35 @@ std::shared_ptr<Setting>& FallbackSetting() {
 bool missingKeeperReported = false;
 
 // The settings file can be edited by hand: values that would break the volumes or the
-// movement are put back in range.
-bool Sanitise(Setting& s) {
+// movement are put back in range, each with a warning naming its field.
+bool Sanitise(Setting& s, const std::string& where) {
     const Setting defaults;
     bool changed = false;
-    auto finite = [&](float& v, float fallback) {
-        if (!std::isfinite(v)) v = fallback, changed = true;
+    auto put = [&](const char* field, float& v, float to) {
+        engine::Log::warning(where + ": field \"" + field + "\" held " + engine::str(v) + ", out of range; it is now " +
+                             engine::str(to) + ".");
+        v = to;
+        changed = true;
     };
-    auto clamp = [&](float& v, float lo, float hi) {
-        float c = std::clamp(v, lo, hi);
-        if (c != v) v = c, changed = true;
+    auto finite = [&](const char* field, float& v, float fallback) {
+        if (!std::isfinite(v)) put(field, v, fallback);
     };
-    finite(s.sensitivity, defaults.sensitivity);
-    finite(s.sfx, defaults.sfx);
-    finite(s.music, defaults.music);
-    for (int i = 0; i < 3; ++i) finite(s.calibratedAcc[i], 0.0f);
-    clamp(s.sfx, 0.0f, 1.0f);
-    clamp(s.music, 0.0f, 1.0f);
-    if (s.sensitivity < 0.0f) s.sensitivity = 0.0f, changed = true;
-    if (s.highscore < 0) s.highscore = 0, changed = true;
+    auto clamp = [&](const char* field, float& v, float lo, float hi) {
+        if (const float c = std::clamp(v, lo, hi); c != v) put(field, v, c);
+    };
+    finite("sensitivity", s.sensitivity, defaults.sensitivity);
+    finite("sfx", s.sfx, defaults.sfx);
+    finite("music", s.music, defaults.music);
+    for (int i = 0; i < 3; ++i) finite("calibratedAcc", s.calibratedAcc[i], 0.0f);
+    clamp("sfx", s.sfx, 0.0f, 1.0f);
+    clamp("music", s.music, 0.0f, 1.0f);
+    if (s.sensitivity < 0.0f) put("sensitivity", s.sensitivity, 0.0f);
+    if (s.highscore < 0) {
+        engine::Log::warning(where + ": field \"highscore\" held " + engine::str(s.highscore) +
+                             ", out of range; it is now 0.");
+        s.highscore = 0;
+        changed = true;
+    }
     return changed;
 }
 
@@ -101,10 +111,7 @@ std::optional<Setting> LoadSetting(engine::SaveFile& file) {
     Setting record;
     const std::string path = file.filePath().string();
     bool changed = ReadFieldByField(*stored, record, path);
-    if (Sanitise(record)) {
-        engine::Log::warning("Setting in " + path + " held values out of range; they were corrected.");
-        changed = true;
-    }
+    if (Sanitise(record, "Setting in " + path)) changed = true;
     // The quit writes the record over the file: what was left out or put right must
     // survive somewhere first.
     if (changed) {

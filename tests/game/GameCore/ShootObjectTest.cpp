@@ -440,6 +440,28 @@ TEST_F(BeamTest, ClearedBeamGoesBackToTheRootOfTheScene) {
     EXPECT_EQ(beam.object().parent(), nullptr);
 }
 
+TEST_F(BeamTest, ABeamOutWhenEveryCopyIsReturnedIsNotSwitchedOnWithItsShipAgain) {
+    // A pooled ship with a child of its own, its pool registered before or after the beam's.
+    for (const bool shipFirst : {true, false}) {
+        SCOPED_TRACE(shipFirst ? "ship's pool first" : "beam's pool first");
+        engine::Object& shipTpl = world().createTemplate("Ship");
+        world().createTemplate("Hull", &shipTpl);
+        if (shipFirst) KvObjectPoolManager::New(&shipTpl, 1);
+        ShootObject& tpl = BeamTemplate();
+        if (!shipFirst) KvObjectPoolManager::New(&shipTpl, 1);
+        engine::Object* ship = KvObjectPoolManager::Spawn(&shipTpl, Vec3(1, 0, 0), engine::kQuatIdentity);
+        ShootObject& beam = FireBeam(tpl, Vec3(1, 0, 0.5f), 5.0f, false, 0);
+        beam.object().setParent(ship, true); // as its weapon on the ship does
+        KvObjectPoolManager::ClearAll();     // the game controller's delayed clean-up
+        frame();
+        EXPECT_EQ(beam.object().parent(), nullptr);
+        EXPECT_EQ(TimesIdle(tpl.object(), beam.object()), 1);
+        ASSERT_EQ(KvObjectPoolManager::Spawn(&shipTpl, Vec3(2, 0, 0), engine::kQuatIdentity), ship);
+        EXPECT_FALSE(beam.object().activeInHierarchy()) << "an idle beam stays dark";
+        KvObjectPoolManager::Unspawn(ship);
+    }
+}
+
 TEST_F(BeamTest, BeamSwitchedOffWithItsShipGoesBackToItsPool) {
     ShootObject& tpl = BeamTemplate();
     engine::Object& ship = world().createObject("Ship");
