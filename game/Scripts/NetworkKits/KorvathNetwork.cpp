@@ -11,16 +11,24 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
+#include "engine/core/World.h"
 #include "engine/io/log/Log.h"
 #include "engine/io/log/TextFormat.h"
+#include "engine/services/MainThreadQueue.h"
+#include "engine/services/ServicesSystem.h"
 
 ENGINE_COMPONENT(KorvathNetwork);
 
@@ -30,7 +38,39 @@ ENGINE_PROCESS_RESET([] { KorvathNetwork::self.reset(); });
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using Ending = KorvathNetwork::Ending;
+
 std::string ErrnoText(int error) { return std::strerror(error); }
+
+void CloseFd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Wakes whoever polls the read end of the pipe.
+void Poke(int fd) {
+    const char stop = 1;
+    ssize_t written;
+    do {
+        written = ::write(fd, &stop, 1);
+    } while (written < 0 && errno == EINTR);
+}
+
+// `text` with every occurrence of `secret` masked.
+std::string Masked(std::string_view text, std::string_view secret) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t from = 0;
+    if (!secret.empty()) {
+        for (std::size_t at; (at = text.find(secret, from)) != std::string_view::npos; from = at + secret.size()) {
+            out.append(text.substr(from, at - from));
+            out.append(KorvathNetwork::kPasswordMask);
+        }
+    }
+    out.append(text.substr(from));
+    return out;
+}
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
@@ -50,6 +90,12 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
     }
 }
 
+// Characters that break lines, or that reorder or hide the text around them on a screen.
+bool EscapedAsCodePoint(std::uint32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
 // One decoded character, with everything that could break or forge a log line escaped.
 void AppendForLog(std::string& out, std::uint32_t cp) {
     char escaped[16];
@@ -64,7 +110,7 @@ void AppendForLog(std::string& out, std::uint32_t cp) {
     if (cp < 0x20 || cp == 0x7F) {
         std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned>(cp));
         out += escaped;
-    } else if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029) {
+    } else if (EscapedAsCodePoint(cp)) {
         std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(cp));
         out += escaped;
     } else {
@@ -72,10 +118,12 @@ void AppendForLog(std::string& out, std::uint32_t cp) {
     }
 }
 
-// What the server sent, as a safe log line: only the bytes received, decoded as UTF-8
-// with each invalid sequence replaced by U+FFFD, control characters escaped.
-std::string TextForLog(std::string_view bytes) {
+// What the server sent, as a safe log line: only the bytes received, the password masked,
+// decoded as UTF-8 with each invalid sequence replaced by U+FFFD, control characters escaped.
+std::string TextForLog(std::string_view received, std::string_view password) {
     constexpr std::uint32_t kReplacement = 0xFFFD;
+    // Masked before decoding, so no escape or replacement can split the password.
+    const std::string bytes = Masked(received, password);
     std::string out;
     out.reserve(bytes.size());
     const std::size_t n = bytes.size();
@@ -125,32 +173,43 @@ std::string TextForLog(std::string_view bytes) {
     return out;
 }
 
-// Sends every byte of `text` (a short send goes on with the rest). Never raises SIGPIPE:
-// a peer that has gone is an error line, not the end of the process.
-bool SendAll(int socket, std::string_view text) {
+// Sends every byte of `text` (a short send goes on with the rest); 0, or why it failed.
+// Never raises SIGPIPE: a peer that has gone is an error line, not the end of the process.
+int SendAll(int socket, std::string_view text) {
     std::size_t sent = 0;
     while (sent < text.size()) {
         const ssize_t n = ::send(socket, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
-            engine::Log::error("Score server: sending failed: " + ErrnoText(errno));
-            return false;
+            return errno;
         }
         sent += static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
+}
+
+void LogSendFailure(int error) { engine::Log::error("Score server: sending failed: " + ErrnoText(error)); }
+
+bool Sent(int socket, std::string_view text) {
+    const int error = SendAll(socket, text);
+    if (error != 0) LogSendFailure(error);
+    return error == 0;
 }
 
 enum class Received { Data, Closed, Failed, Ended };
 
-// Waits for the next block from the server, or for the main thread to end the thread.
-Received ReceiveBlock(int socket, int wakeFd, std::array<char, KorvathNetwork::kBlockSize>& block, std::size_t& size) {
+// Waits for the next block from the server, or for the main thread to end the thread. How
+// the connection ended is noted before the line that says so.
+Received ReceiveBlock(int socket, int wakeFd, std::atomic<Ending>& ending,
+                      std::array<char, KorvathNetwork::kBlockSize>& block, std::size_t& size) {
     for (;;) {
         pollfd fds[2] = {{socket, POLLIN, 0}, {wakeFd, POLLIN, 0}};
         const int ready = ::poll(fds, 2, -1);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            engine::Log::error("Score server: waiting for data failed: " + ErrnoText(errno));
+            const int error = errno;
+            ending.store(Ending::Failed);
+            engine::Log::error("Score server: waiting for data failed: " + ErrnoText(error));
             return Received::Failed;
         }
         if (fds[1].revents != 0) return Received::Ended;
@@ -158,11 +217,14 @@ Received ReceiveBlock(int socket, int wakeFd, std::array<char, KorvathNetwork::k
         const ssize_t n = ::recv(socket, block.data(), block.size(), 0);
         if (n < 0) {
             if (errno == EINTR) continue;
-            engine::Log::error("Score server: receiving failed: " + ErrnoText(errno));
+            const int error = errno;
+            ending.store(Ending::Failed);
+            engine::Log::error("Score server: receiving failed: " + ErrnoText(error));
             return Received::Failed;
         }
         if (n == 0) {
             // Without this the loop would read the closed socket forever.
+            ending.store(Ending::Closed);
             engine::Log::log("Score server closed the connection");
             return Received::Closed;
         }
@@ -175,7 +237,159 @@ bool Contains(const std::array<char, KorvathNetwork::kBlockSize>& block, std::si
     return std::string_view(block.data(), size).find(word) != std::string_view::npos;
 }
 
+// A look-up in flight. Its thread may outlive the attempt that started it (a look-up
+// cannot be interrupted), so it shares only this.
+struct LookupState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool done = false;
+    bool cancelled = false;
+    KorvathNetwork::Lookup result;
+};
+
 } // namespace
+
+// One look-up and connect. The main thread fills in the request before the thread starts
+// and reads the outcome only after joining it.
+struct KorvathNetwork::Attempt {
+    bool lookUp = true;
+    std::string host;
+    std::string address;
+    int port = 0;
+    float seconds = 5.0f;
+    std::string secret; // masked in every line
+    Resolver resolver;
+
+    std::shared_ptr<LookupState> lookup = std::make_shared<LookupState>();
+    int cancelRead = -1; // polled beside the connecting socket
+    int cancelWrite = -1;
+
+    std::vector<engine::LogLine> lines; // written on the main thread when the outcome is taken
+    int socket = -1;
+    bool connected = false;
+
+    ~Attempt() {
+        CloseFd(socket);
+        CloseFd(cancelRead);
+        CloseFd(cancelWrite);
+    }
+
+    void note(engine::LogLevel level, std::string_view text) { lines.push_back({level, Masked(text, secret)}); }
+
+    void cancel() {
+        {
+            std::lock_guard lock(lookup->mutex);
+            lookup->cancelled = true;
+        }
+        lookup->changed.notify_all();
+        Poke(cancelWrite);
+    }
+
+    // False when cancelled: then nothing is handed over.
+    bool run() {
+        const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(static_cast<double>(seconds)));
+        if (lookUp && !resolveHost(deadline)) return !cancelled();
+        return connect(deadline);
+    }
+
+private:
+    bool cancelled() {
+        std::lock_guard lock(lookup->mutex);
+        return lookup->cancelled;
+    }
+
+    // True when the host name was found and its first address noted.
+    bool resolveHost(Clock::time_point deadline) {
+        try {
+            std::thread([state = lookup, resolve = resolver, host = host] {
+                Lookup found;
+                try {
+                    found = resolve ? resolve(host) : KorvathNetwork::LookUp(host);
+                } catch (const std::exception& e) {
+                    found = {false, {}, e.what()};
+                }
+                {
+                    std::lock_guard lock(state->mutex);
+                    state->result = std::move(found);
+                    state->done = true;
+                }
+                state->changed.notify_all();
+            }).detach();
+        } catch (const std::system_error& e) {
+            note(engine::LogLevel::Error, std::string("Score server: no thread for the look-up: ") + e.what());
+            return false;
+        }
+        std::unique_lock lock(lookup->mutex);
+        lookup->changed.wait_until(lock, deadline, [&] { return lookup->done || lookup->cancelled; });
+        if (lookup->cancelled) return false;
+        const std::string failed = "Score server host " + host + " could not be resolved: ";
+        if (!lookup->done) {
+            note(engine::LogLevel::Error, engine::str(failed, "timed out after ", seconds, " s."));
+            return false;
+        }
+        if (!lookup->result.found) {
+            note(engine::LogLevel::Error, failed + lookup->result.error);
+            return false;
+        }
+        note(engine::LogLevel::Log, lookup->result.address);
+        return true;
+    }
+
+    bool connect(Clock::time_point deadline) {
+        socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
+        if (socket < 0) {
+            note(engine::LogLevel::Error, "Score server: no socket: " + ErrnoText(errno));
+            return true;
+        }
+        const std::string where = address + ":" + std::to_string(port);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        if (port < 1 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1) {
+            note(engine::LogLevel::Error, "Score server: " + where + " is not a numeric IPv4 address and port.");
+            return true;
+        }
+        target.sin_port = htons(static_cast<std::uint16_t>(port));
+
+        int error = 0;
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd fds[2];
+                int ready;
+                for (;;) {
+                    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                    fds[0] = {socket, POLLOUT, 0};
+                    fds[1] = {cancelRead, POLLIN, 0};
+                    ready = ::poll(fds, 2, static_cast<int>(std::clamp<long long>(left, 0, INT_MAX)));
+                    if (ready < 0 && errno == EINTR) continue;
+                    break;
+                }
+                if (ready > 0 && fds[1].revents != 0) return false;
+                if (ready == 0) {
+                    // Closed at once: a handshake that finished later must find no socket.
+                    CloseFd(socket);
+                    note(engine::LogLevel::Error,
+                         engine::str("Score server: connecting to ", where, " timed out after ", seconds, " s."));
+                    return true;
+                }
+                socklen_t length = sizeof error;
+                if (ready < 0)
+                    error = errno;
+                else if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                    error = errno;
+            }
+        }
+        if (error != 0) {
+            note(engine::LogLevel::Error, "Score server: connecting to " + where + " failed: " + ErrnoText(error));
+            return true;
+        }
+        // From here on sends and receives block, as the protocol expects.
+        ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL, 0) & ~O_NONBLOCK);
+        connected = true;
+        return true;
+    }
+};
 
 void KorvathNetwork::describe(engine::Schema<KorvathNetwork>& s) {
     s.field("serverHostName", &KorvathNetwork::serverHostName)
@@ -196,6 +410,38 @@ void KorvathNetwork::onDestroy() { Shutdown(); }
 
 void KorvathNetwork::onApplicationQuit() { Shutdown(); }
 
+KorvathNetwork::Lookup KorvathNetwork::LookUp(const std::string& host) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int looked = ::getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    Lookup result;
+    if (looked != 0 || !found) {
+        result.error = looked != 0 ? std::string(::gai_strerror(looked)) : std::string("no address");
+        if (found) ::freeaddrinfo(found);
+        return result;
+    }
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* address = nullptr;
+    if (found->ai_family == AF_INET)
+        address = &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
+    else if (found->ai_family == AF_INET6)
+        address = &reinterpret_cast<const sockaddr_in6*>(found->ai_addr)->sin6_addr;
+    result.found = true;
+    result.address = address && ::inet_ntop(found->ai_family, address, text, sizeof text)
+                         ? std::string(text)
+                         : std::string("(address of another family)");
+    ::freeaddrinfo(found);
+    return result;
+}
+
+KorvathNetwork::Link KorvathNetwork::link() const {
+    if (attempt_) return Link::Opening;
+    if (connected_) return ending_ && ending_->load() == Ending::Running ? Link::Open : Link::Over;
+    return failed_ ? Link::Over : Link::None;
+}
+
 void KorvathNetwork::ConnectToServer() {
     KorvathNetwork* client = self.get();
     if (!client) {
@@ -209,149 +455,167 @@ void KorvathNetwork::CS() {
     if (KorvathNetwork* client = self.get()) client->Connect();
 }
 
-void KorvathNetwork::Connect() {
-    if (connected_) {
-        engine::Log::log("Already connected to the score server.");
-        return;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const int looked = ::getaddrinfo(serverHostName.c_str(), nullptr, &hints, &found);
-    if (looked != 0 || !found) {
-        engine::Log::error("Score server host " + serverHostName + " could not be resolved: " +
-                           (looked != 0 ? std::string(::gai_strerror(looked)) : std::string("no address")));
-        if (found) ::freeaddrinfo(found);
-        return;
-    }
-    char text[INET6_ADDRSTRLEN] = {};
-    const void* address = nullptr;
-    if (found->ai_family == AF_INET)
-        address = &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    else if (found->ai_family == AF_INET6)
-        address = &reinterpret_cast<const sockaddr_in6*>(found->ai_addr)->sin6_addr;
-    if (address && ::inet_ntop(found->ai_family, address, text, sizeof text))
-        engine::Log::log(text);
-    else
-        engine::Log::log("(address of another family)");
-    ::freeaddrinfo(found);
+bool KorvathNetwork::Refused() {
+    const Link now = link();
+    if (now != Link::Opening && now != Link::Open) return false;
+    engine::Log::log("Already connected to the score server.");
+    return true;
+}
 
-    ConnectTo(serverAddress, serverPort);
+void KorvathNetwork::Connect() {
+    if (Refused()) return;
+    EndConnection();
+    StartAttempt(true, serverAddress, serverPort);
 }
 
 void KorvathNetwork::ConnectTo(const std::string& address, int port) {
-    if (connected_) {
-        engine::Log::log("Already connected to the score server.");
-        return;
-    }
-    // A socket left over from a failed connect is of no further use.
-    CloseSocket();
+    if (Refused()) return;
+    EndConnection();
+    StartAttempt(false, address, port);
+}
 
-    selfS = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
-    if (selfS < 0) {
-        engine::Log::error("Score server: no socket: " + ErrnoText(errno));
+void KorvathNetwork::StartAttempt(bool lookUp, const std::string& address, int port) {
+    auto attempt = std::make_shared<Attempt>();
+    attempt->lookUp = lookUp;
+    attempt->host = serverHostName;
+    attempt->address = address;
+    attempt->port = port;
+    attempt->seconds =
+        std::isfinite(connectTimeout) && connectTimeout > 0.0f ? std::min(connectTimeout, 3600.0f) : 5.0f;
+    attempt->secret = password.value;
+    attempt->resolver = resolver;
+    int cancel[2];
+    if (::pipe2(cancel, O_CLOEXEC) != 0) {
+        engine::Log::error("Score server: no way to stop a connect: " + ErrnoText(errno));
+        failed_ = true;
         return;
     }
-    const std::string where = address + ":" + std::to_string(port);
-    sockaddr_in target{};
-    target.sin_family = AF_INET;
-    if (port < 1 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &target.sin_addr) != 1) {
-        engine::Log::error("Score server: " + where + " is not a numeric IPv4 address and port.");
-        return;
+    attempt->cancelRead = cancel[0];
+    attempt->cancelWrite = cancel[1];
+    // The outcome comes through the main-thread queue, which the services subsystem runs.
+    if (engine::World* world = engine::World::currentOrNull()) world->subsystem<engine::ServicesSystem>();
+    attempt_ = attempt;
+    try {
+        connectThread_ = std::thread(&KorvathNetwork::RunAttempt, std::move(attempt), engine::Ref<KorvathNetwork>(this));
+    } catch (const std::system_error& e) {
+        attempt_.reset();
+        engine::Log::error(std::string("Score server: no thread to connect on: ") + e.what());
+        failed_ = true;
     }
-    target.sin_port = htons(static_cast<std::uint16_t>(port));
+}
 
-    // Blocking for the caller, but never longer than connectTimeout.
-    const int flags = ::fcntl(selfS, F_GETFL, 0);
-    ::fcntl(selfS, F_SETFL, flags | O_NONBLOCK);
-    int error = 0;
-    if (::connect(selfS, reinterpret_cast<const sockaddr*>(&target), sizeof target) != 0) {
-        error = errno;
-        if (error == EINPROGRESS) {
-            const float seconds =
-                std::isfinite(connectTimeout) && connectTimeout > 0.0f ? std::min(connectTimeout, 3600.0f) : 5.0f;
-            pollfd pending{selfS, POLLOUT, 0};
-            int ready;
-            do {
-                ready = ::poll(&pending, 1, static_cast<int>(std::lround(static_cast<double>(seconds) * 1000.0)));
-            } while (ready < 0 && errno == EINTR);
-            if (ready == 0) {
-                engine::Log::error(engine::str("Score server: connecting to ", where, " timed out after ", seconds,
-                                               " s."));
-                return;
-            }
-            socklen_t length = sizeof error;
-            if (ready < 0)
-                error = errno;
-            else if (::getsockopt(selfS, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
-                error = errno;
-        }
-    }
-    if (error != 0) {
-        engine::Log::error("Score server: connecting to " + where + " failed: " + ErrnoText(error));
-        return;
-    }
-    ::fcntl(selfS, F_SETFL, flags);
+void KorvathNetwork::RunAttempt(std::shared_ptr<Attempt> attempt, engine::Ref<KorvathNetwork> client) {
+    if (!attempt->run()) return;
+    // A client that has gone, or that gave this attempt up, takes nothing; the attempt
+    // closes what it holds when the last copy goes.
+    engine::MainThreadQueue::post([attempt, client] {
+        KorvathNetwork* c = client.get();
+        if (c && c->attempt_ == attempt) c->FinishAttempt();
+    });
+}
 
+void KorvathNetwork::FinishAttempt() {
+    if (connectThread_.joinable()) connectThread_.join();
+    const std::shared_ptr<Attempt> attempt = std::move(attempt_);
+    attempt_.reset();
+    for (const engine::LogLine& line : attempt->lines) engine::Log::write(line.level, line.text);
+    const std::vector<std::string_view> held = std::move(held_);
+    held_.clear();
+    // A failed connect leaves its socket recorded; later sends on it fail with a line.
+    selfS = std::exchange(attempt->socket, -1);
+    if (attempt->connected)
+        StartReceiving();
+    else
+        failed_ = true;
+    // Pressed while the connection was opening: they go out as after a connect that blocked.
+    for (std::string_view command : held) Send(command);
+}
+
+void KorvathNetwork::CancelAttempt() {
+    if (!attempt_) return;
+    attempt_->cancel();
+    if (connectThread_.joinable()) connectThread_.join();
+    // Whatever the thread had opened goes at once; nothing is ever sent on it.
+    CloseFd(attempt_->socket);
+    attempt_.reset();
+    held_.clear();
+}
+
+void KorvathNetwork::StartReceiving() {
     int wake[2];
     if (::pipe2(wake, O_CLOEXEC) != 0) {
         engine::Log::error("Score server: no way to stop a receive thread: " + ErrnoText(errno));
         CloseSocket();
+        failed_ = true;
         return;
     }
     wakeRead_ = wake[0];
     wakeWrite_ = wake[1];
+    ending_ = std::make_shared<std::atomic<Ending>>(Ending::Running);
     try {
-        receiveThread = std::thread(&KorvathNetwork::ReceiveMessages, selfS, wakeRead_, password.value, acceptanceWord);
+        receiveThread = std::thread(&KorvathNetwork::ReceiveMessages, selfS, wakeRead_, password.value, acceptanceWord,
+                                    ending_);
     } catch (const std::system_error& e) {
         engine::Log::error(std::string("Score server: no receive thread: ") + e.what());
         CloseSocket();
+        failed_ = true;
         return;
     }
     connected_ = true;
 }
 
-void KorvathNetwork::ReceiveMessages(int socket, int wakeFd, std::string password, std::string acceptanceWord) {
+void KorvathNetwork::ReceiveMessages(int socket, int wakeFd, std::string password, std::string acceptanceWord,
+                                     std::shared_ptr<std::atomic<Ending>> ending) {
     std::array<char, kBlockSize> block{};
     std::size_t size = 0;
-    if (ReceiveBlock(socket, wakeFd, block, size) != Received::Data) return;
-    engine::Log::log(TextForLog(std::string_view(block.data(), size)));
-    if (!Contains(block, size, "password")) return;
+    if (ReceiveBlock(socket, wakeFd, *ending, block, size) != Received::Data) return;
+    const bool asked = Contains(block, size, "password");
+    if (!asked) ending->store(Ending::Rejected);
+    engine::Log::log(TextForLog(std::string_view(block.data(), size), password));
+    if (!asked) return;
 
     engine::Log::log("S");
-    if (!SendAll(socket, password)) return;
-    if (ReceiveBlock(socket, wakeFd, block, size) != Received::Data) return;
-    if (!Contains(block, size, acceptanceWord)) return;
+    if (const int error = SendAll(socket, password); error != 0) {
+        ending->store(Ending::Failed);
+        LogSendFailure(error);
+        return;
+    }
+    if (ReceiveBlock(socket, wakeFd, *ending, block, size) != Received::Data) return;
+    if (!Contains(block, size, acceptanceWord)) {
+        ending->store(Ending::Rejected);
+        return;
+    }
 
-    while (ReceiveBlock(socket, wakeFd, block, size) == Received::Data)
-        engine::Log::log(TextForLog(std::string_view(block.data(), size)));
+    while (ReceiveBlock(socket, wakeFd, *ending, block, size) == Received::Data)
+        engine::Log::log(TextForLog(std::string_view(block.data(), size), password));
 }
 
 void KorvathNetwork::PostScore() {
-    KorvathNetwork* client = self.get();
-    if (!client || client->selfS < 0) return;
-    SendAll(client->selfS, kPostScoreCommand);
+    if (KorvathNetwork* client = self.get()) client->Send(kPostScoreCommand);
 }
 
-void KorvathNetwork::GetScore() {
+void KorvathNetwork::GetScore() { Send(kGetScoreCommand); }
+
+void KorvathNetwork::Send(std::string_view command) {
+    if (attempt_) {
+        held_.push_back(command);
+        return;
+    }
     if (selfS < 0) return;
-    engine::Log::log("send");
-    SendAll(selfS, kGetScoreCommand);
+    if (command == kGetScoreCommand) engine::Log::log("send");
+    Sent(selfS, command);
 }
 
-void KorvathNetwork::Shutdown() {
+void KorvathNetwork::EndConnection() {
     if (receiveThread.joinable()) {
         // The thread may be blocked in receive: the wake pipe gets it out, and nothing it
         // writes comes after this join.
-        const char stop = 1;
-        ssize_t written;
-        do {
-            written = ::write(wakeWrite_, &stop, 1);
-        } while (written < 0 && errno == EINTR);
+        Poke(wakeWrite_);
         receiveThread.join();
     }
-    if (connected_ && SendAll(selfS, kQuitCommand)) {
+    // After a reset or a receive error nobody reads "c"; sending it would only fail.
+    const bool broken = ending_ && ending_->load() == Ending::Failed;
+    if (connected_ && !broken && Sent(selfS, kQuitCommand)) {
         // Our side ends right after "c". Input nobody read would turn the close into a
         // reset, which can cost the server the "c" itself: it is read away first.
         ::shutdown(selfS, SHUT_WR);
@@ -363,10 +627,16 @@ void KorvathNetwork::Shutdown() {
     CloseSocket();
 }
 
+void KorvathNetwork::Shutdown() {
+    CancelAttempt();
+    EndConnection();
+}
+
 void KorvathNetwork::CloseSocket() {
-    if (selfS >= 0) ::close(selfS);
-    if (wakeRead_ >= 0) ::close(wakeRead_);
-    if (wakeWrite_ >= 0) ::close(wakeWrite_);
-    selfS = wakeRead_ = wakeWrite_ = -1;
+    CloseFd(selfS);
+    CloseFd(wakeRead_);
+    CloseFd(wakeWrite_);
     connected_ = false;
+    failed_ = false;
+    ending_.reset();
 }

@@ -8,13 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/services/Leaderboard.h"
 #include "engine/services/LocalLeaderboard.h"
+#include "game/Scripts/NetworkKits/KorvathNetwork.h"
 #include "tests/game/Example/FrontEndScene.h"
 
 namespace {
@@ -493,6 +496,14 @@ TEST_F(FrontEndFlow, ScoreServerButtonsConnectAndPostThroughTheClient) {
     Click("ConnectButton");
     const int peer = ::accept(listener, nullptr, nullptr);
     ASSERT_GE(peer, 0);
+    // The connection is made off the main thread and handed over at the start of a frame.
+    const KorvathNetwork* client = KorvathNetwork::self.get();
+    ASSERT_NE(client, nullptr);
+    for (int i = 0; i < 10000 && client->link() == KorvathNetwork::Link::Opening; ++i) {
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(client->link(), KorvathNetwork::Link::Open);
     Click("PostScoreButton");
     std::string received;
     char buffer[64];

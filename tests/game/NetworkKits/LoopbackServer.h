@@ -32,11 +32,11 @@ public:
     // A pause, reading meanwhile.
     static Action Sleep(int ms) { return {Action::Kind::Sleep, {}, 0, ms}; }
     // Waits until the client has sent `n` bytes in all (or the time is up).
-    static Action ExpectBytes(std::size_t n, int timeoutMs = 3000) {
+    static Action ExpectBytes(std::size_t n, int timeoutMs = 10000) {
         return {Action::Kind::ExpectBytes, {}, n, timeoutMs};
     }
     // Waits until everything the client sent contains `text` (or the time is up).
-    static Action ExpectText(std::string text, int timeoutMs = 3000) {
+    static Action ExpectText(std::string text, int timeoutMs = 10000) {
         return {Action::Kind::ExpectText, std::move(text), 0, timeoutMs};
     }
     // Closes the connection in an orderly way (FIN); nothing more is read.
@@ -71,10 +71,10 @@ public:
     Connection connection(int index = 0) const;
     std::string stream(int index = 0) const { return connection(index).stream; }
 
-    bool waitForAccepted(int n, int timeoutMs = 3000) const;
-    bool waitForText(std::string_view text, int index = 0, int timeoutMs = 3000) const;
-    bool waitForEof(int index = 0, int timeoutMs = 3000) const;
-    bool waitForDone(int index = 0, int timeoutMs = 3000) const;
+    bool waitForAccepted(int n, int timeoutMs = 10000) const;
+    bool waitForText(std::string_view text, int index = 0, int timeoutMs = 10000) const;
+    bool waitForEof(int index = 0, int timeoutMs = 10000) const;
+    bool waitForDone(int index = 0, int timeoutMs = 10000) const;
 
     // A port on 127.0.0.1 that nothing listens on (bound, noted and closed again).
     static int UnusedPort();
