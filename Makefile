@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets; see README.md.
-.PHONY: play test deps build-release build-asan fuzz bench clean
+.PHONY: play test docs deps build-release build-asan fuzz bench clean
 
 JOBS ?= $(shell nproc)
 
@@ -14,11 +14,19 @@ build-asan: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 
-play: build-release
+# Only the runner and what it links: playing needs no tests or benchmarks.
+play: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target korvath
 	scripts/play
 
 test: build-asan
 	ctest --preset asan
+
+# docs/components.md, from the schema.
+docs: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target components-doc
 
 bench: build-release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

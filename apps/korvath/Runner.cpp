@@ -1,9 +1,11 @@
 #include "apps/korvath/Runner.h"
+#include "apps/korvath/ComponentReference.h"
 #include "apps/korvath/GameSummary.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <regex>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/WindowBackend.h"
@@ -22,6 +25,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SceneDump.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/log/Log.h"
 #include "engine/math/Random.h"
@@ -51,6 +55,11 @@ struct Runner::Options {
     bool summary = false;
     int fps = engine::HeadlessBackend::kDefaultFramesPerSecond;
     std::optional<std::pair<int, int>> screen;
+    // Tools for game developers, instead of a run.
+    bool listComponents = false;
+    std::string describe;
+    bool componentsDoc = false;
+    bool check = false;
 };
 
 namespace {
@@ -78,6 +87,26 @@ private:
     void (*previousInt_)(int) = SIG_DFL;
     void (*previousTerm_)(int) = SIG_DFL;
 };
+
+// The longest run the options may ask for; more is a typing slip, not a plan.
+constexpr double kMaxSeconds = 1e6;
+constexpr double kMaxFrames = 1e9;
+
+// A count or a time the run can reach: a finite number from 0 to `max` (whole if asked).
+// Checked on the text, before CLI11 converts it, so "nan", "inf" and overflowing digits
+// never get through.
+CLI::Validator reachable(double max, bool whole) {
+    return CLI::Validator(
+        [max, whole](std::string& text) -> std::string {
+            char* end = nullptr;
+            double value = std::strtod(text.c_str(), &end);
+            bool number = !text.empty() && end && *end == '\0' && std::isfinite(value);
+            if (number && value >= 0.0 && value <= max && (!whole || value == std::floor(value))) return {};
+            return fmt::format("expected {} from 0 to {:.0f}, got '{}'", whole ? "a whole number" : "a number", max,
+                               text);
+        },
+        whole ? "whole number" : "number");
+}
 
 bool isIndex(const std::string& text) {
     return !text.empty() && text.size() < 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -114,6 +143,9 @@ public:
     void flushLog() {
         if (logFile_) logFile_->flush();
     }
+    // Why the log file lost a line; empty while it keeps up.
+    std::string logFailure() const { return logFile_ ? logFile_->failure() : std::string(); }
+    std::string logPath;
 
     std::ofstream dumpFile;
     std::ostream* dump = nullptr;
@@ -139,11 +171,28 @@ int Runner::run(int argc, const char* const* argv) {
 }
 
 int Runner::run(const std::vector<std::string>& args) {
+    // First of all: a stop asked for while the scene loads still ends the run orderly.
+    StopSignals signals;
     Options o;
     if (auto status = parseOptions(args, o)) return *status;
+    if (o.listComponents) {
+        ComponentReference::list(out_);
+        return kExitOk;
+    }
+    if (o.componentsDoc) {
+        ComponentReference::markdown(out_);
+        return kExitOk;
+    }
+    if (o.check) return check(o);
+    if (!o.describe.empty()) {
+        std::string error;
+        if (ComponentReference::describe(o.describe, out_, error)) return kExitOk;
+        err_ << "korvath: --describe: " << error << "\n";
+        return kExitUsage;
+    }
     if (std::string reason; o.window && !engine::WindowBackend::displayAvailable(&reason)) {
         err_ << "korvath: --window: " << reason << "\n";
-        return kExitUsage;
+        return kExitNoDisplay;
     }
     try {
         Outputs outputs;
@@ -167,7 +216,7 @@ int Runner::run(const std::vector<std::string>& args) {
             std::string error;
             if (!window->open(0, 0, error)) {
                 err_ << "korvath: --window: " << error << "\n";
-                return kExitFailure;
+                return kExitNoDisplay;
             }
             backend = std::move(window);
         } else {
@@ -186,20 +235,31 @@ std::optional<int> Runner::parseOptions(const std::vector<std::string>& args, Op
     app.add_option("SCENE", o.scene,
                    "A scene name or build index from content/scenes.json, or a path to a scene file "
                    "(default: the list's first scene)");
-    auto* frames = app.add_option("--frames", o.frames, "Run this many frames, then end")->check(CLI::NonNegativeNumber);
-    auto* seconds =
-        app.add_option("--seconds", o.seconds, "Run this many real seconds, then end")->check(CLI::NonNegativeNumber);
+    auto* frames = app.add_option("--frames", o.frames,
+                                  "Run this many frames, then end. Headless, each frame is 1/fps seconds of the "
+                                  "run's clock; with --window, each is one frame drawn")
+                       ->check(reachable(kMaxFrames, true));
+    auto* seconds = app.add_option("--seconds", o.seconds,
+                                   "Run this long, then end. Headless: seconds of the run's clock, which moves 1/fps "
+                                   "per frame, so S seconds are S x fps frames, played as fast as the machine goes "
+                                   "(they count on while the game is paused). With --window: seconds of real time")
+                        ->check(reachable(kMaxSeconds, false));
     frames->excludes(seconds);
     app.add_option("--seed", o.seed, "Seed of the random source (default 0)");
-    app.add_option("--input", o.input, "Scripted input: a JSON array of timed events")->check(CLI::ExistingFile);
+    app.add_option("--input", o.input,
+                   "Scripted input: a JSON array of timed events, their times (\"t\") in seconds on the clock of "
+                   "--seconds")
+        ->check(CLI::ExistingFile);
     app.add_option("--log", o.log, "Write every debug log line as LEVEL<TAB>text to FILE ('-': standard output)");
     app.add_option("--dump", o.dump, "Write a JSON line of every live object to FILE at the end ('-': standard output)");
-    app.add_option("--dump-at", o.dumpAt, "Also write a dump line once this many real seconds have passed (repeatable)")
-        ->check(CLI::NonNegativeNumber)
+    app.add_option("--dump-at", o.dumpAt,
+                   "Also write a dump line once this many seconds have passed, on the clock of --seconds: headless "
+                   "at frame T x fps, with --window after T seconds of real time (repeatable)")
+        ->check(reachable(kMaxSeconds, false))
         ->allow_extra_args(false);
     app.add_option("--data-dir", o.dataDir,
                    "Persistent data folder (default: $XDG_DATA_HOME/korvath, else ~/.local/share/korvath)");
-    app.add_flag("--window", o.window, "Play in a window in real time");
+    app.add_flag("--window", o.window, "Play in a window in real time (exit status 3 when there is no usable display)");
     app.add_option("--fps", o.fps, "Frames per second; headless frames are 1/fps game seconds (default 60)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--screen", screen, "Virtual screen size, WIDTHxHEIGHT (default 1080x1920)");
@@ -209,6 +269,23 @@ std::optional<int> Runner::parseOptions(const std::vector<std::string>& args, Op
         ->allow_extra_args(false);
     app.add_flag("--summary", o.summary,
                  "At the end, print the score, kills, hard level, high score, game state and frame rate");
+    auto* list = app.add_flag("--list-components", o.listComponents,
+                              "Print the name of every component type a scene file can use, then end");
+    auto* describe = app.add_option("--describe", o.describe,
+                                    "Print the fields of a component, asset or record type (kind, default, allowed "
+                                    "names, whether it is a reference) and its by-name methods, then end");
+    auto* doc = app.add_flag("--components-doc", o.componentsDoc,
+                             "Print the component reference page (docs/components.md), then end");
+    auto* check = app.add_flag("--check", o.check,
+                               "Load SCENE (every scene of the list when none is given) with its templates, report "
+                               "every error found, run nothing of it, then end (exit status 2 on errors)");
+    list->excludes(describe)->excludes(doc)->excludes(check);
+    describe->excludes(doc)->excludes(check);
+    doc->excludes(check);
+
+    app.footer("Exit status: 0 when the run ends normally (frames or seconds done, or the game quit); 1 on any other "
+               "failure (such as a log or dump that cannot be written); 2 on bad arguments or a scene that does not "
+               "load; 3 when --window finds no usable display.\n");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -217,7 +294,7 @@ std::optional<int> Runner::parseOptions(const std::vector<std::string>& args, Op
         out_ << app.help();
         return kExitOk;
     } catch (const CLI::ParseError& e) {
-        err_ << "korvath: " << e.what() << "\n" << "Run with --help for more information.\n";
+        err_ << "korvath: " << e.what() << " (korvath --help lists the options)\n";
         return kExitUsage;
     }
     if (!screen.empty()) {
@@ -243,6 +320,7 @@ std::optional<int> Runner::openOutputs(const Options& o, Outputs& outputs) {
             return kExitUsage;
         }
         outputs.install(logFile, logFile);
+        outputs.logPath = o.log;
     } else {
         outputs.install(std::make_shared<engine::ConsoleSink>(engine::LogLevel::Warning), nullptr);
     }
@@ -258,6 +336,54 @@ std::optional<int> Runner::openOutputs(const Options& o, Outputs& outputs) {
         outputs.dump = &outputs.dumpFile;
     }
     return std::nullopt;
+}
+
+int Runner::check(const Options& o) {
+    engine::World world;
+    auto& scenes = world.subsystem<engine::SceneManager>();
+    if (std::string listPath = findSceneList(o.scene); !listPath.empty()) {
+        std::string error;
+        if (!scenes.loadList(listPath, error)) {
+            err_ << error << "\n";
+            return kExitUsage;
+        }
+    }
+    std::vector<std::string> paths;
+    if (o.scene.empty()) {
+        for (int i = 0; i < scenes.sceneCount(); ++i) paths.push_back(scenes.scenePath(i));
+        if (paths.empty()) {
+            err_ << "korvath: --check: no scene given and no scene list (content/scenes.json) to check\n";
+            return kExitUsage;
+        }
+    } else if (int index = isIndex(o.scene) && !fs::exists(o.scene) ? std::stoi(o.scene) : scenes.indexOf(o.scene);
+               index >= 0 && index < scenes.sceneCount()) {
+        paths.push_back(scenes.scenePath(index));
+    } else if (std::error_code ec; fs::is_regular_file(o.scene, ec)) {
+        paths.push_back(o.scene);
+    } else {
+        err_ << "korvath: --check: scene '" << o.scene << "' is neither in the scene list nor a scene file\n";
+        return kExitUsage;
+    }
+
+    engine::SceneLoadOptions checking;
+    checking.checkOnly = true;
+    std::size_t errors = 0;
+    std::size_t failed = 0;
+    for (const std::string& path : paths) {
+        engine::SceneLoadResult result = engine::SceneLoader::loadFile(world, path, checking);
+        if (result.ok) {
+            out_ << path << ": ok\n";
+            continue;
+        }
+        ++failed;
+        if (result.faults.empty()) result.faults.push_back(result.error);
+        for (const std::string& fault : result.faults) err_ << fault << "\n";
+        errors += result.faults.size();
+    }
+    if (failed == 0) return kExitOk;
+    err_ << "korvath: --check: " << errors << (errors == 1 ? " error" : " errors") << " in " << failed << " of "
+         << paths.size() << (paths.size() == 1 ? " scene" : " scenes") << "\n";
+    return kExitUsage;
 }
 
 std::optional<int> Runner::loadStartScene(const Options& o, engine::World& world) {
@@ -324,11 +450,11 @@ int Runner::play(const Options& o, engine::World& world, engine::Backend& backen
     if (o.frames) limit = *o.frames;
     if (o.seconds && !o.window) limit = static_cast<long long>(std::ceil(*o.seconds * o.fps - 1e-9));
 
-    StopSignals signals;
     const auto started = std::chrono::steady_clock::now();
     dumpsDue();
     for (long long n = 0; (limit < 0 || n < limit) && !world.quitRequested(); ++n) {
-        if (stopRequested) break;
+        // A log that loses lines ends the run: nobody wants hours of play with no record.
+        if (stopRequested || !outputs.logFailure().empty()) break;
         if (!backend.frame(world)) break;
         dumpsDue();
         if (o.window && o.seconds && world.clock().realtimePrecise() + 1e-9 >= *o.seconds) break;
@@ -338,6 +464,10 @@ int Runner::play(const Options& o, engine::World& world, engine::Backend& backen
     world.quit();
     outputs.writeDump(world);
     outputs.flushLog();
+    if (std::string why = outputs.logFailure(); !why.empty()) {
+        err_ << "korvath: --log: cannot write " << outputs.logPath << ": " << why << "\n";
+        return kExitFailure;
+    }
     if (o.summary)
         GameSummary::collect(world, static_cast<long long>(world.clock().frameCount()), wall.count()).write(out_);
     return kExitOk;

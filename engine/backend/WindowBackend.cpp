@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "engine/backend/EventPump.h"
 #include "engine/backend/GizmoDrawer.h"
@@ -40,8 +41,28 @@ bool hasEnv(const char* name) {
     return value && *value;
 }
 
-// The runner handles SIGINT and SIGTERM itself (an orderly quit).
-void commonHints() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+// The runner handles SIGINT and SIGTERM itself (an orderly quit). Only the window systems
+// the environment names are tried: when they do not answer, SDL would otherwise settle on
+// its invisible offscreen driver and play where nobody sees it. SDL_VIDEODRIVER, when set,
+// still chooses.
+void commonHints() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string drivers;
+    if (hasEnv("WAYLAND_DISPLAY")) drivers = "wayland";
+    if (hasEnv("DISPLAY")) drivers += drivers.empty() ? "x11" : ",x11";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
+
+// Why the window system named by the environment did not start, in one line.
+std::string noAnswer() {
+    std::string named;
+    if (hasEnv("WAYLAND_DISPLAY")) named = std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
+    if (hasEnv("DISPLAY")) named += (named.empty() ? "DISPLAY=" : " or DISPLAY=") + std::string(std::getenv("DISPLAY"));
+    std::string why = SDL_GetError();
+    for (char& c : why)
+        if (c == '\n' || c == '\r') c = ' ';
+    return "no display to open a window on: " + named + " does not answer (" + why + ")";
+}
 
 void quitSdlIfIdle() {
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
@@ -83,7 +104,7 @@ bool WindowBackend::displayAvailable(std::string* reason) {
         return fail("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
     commonHints();
-    if (SDL_InitSubSystem(kVideo) != 0) return fail(std::string("no display to open a window on: ") + SDL_GetError());
+    if (SDL_InitSubSystem(kVideo) != 0) return fail(noAnswer());
     SDL_QuitSubSystem(kVideo);
     quitSdlIfIdle();
     return true;
@@ -111,7 +132,7 @@ bool WindowBackend::open(int width, int height, std::string& error) {
     // The fingers arrive as fingers; made-up mouse events from them are skipped in the pump.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(kVideo) != 0) {
-        error = std::string("the window system does not start: ") + SDL_GetError();
+        error = noAnswer();
         return false;
     }
     Impl& m = *impl_;

@@ -34,7 +34,8 @@ public:
     WindowBackend& operator=(const WindowBackend&) = delete;
 
     // True when a window can be opened here: DISPLAY or WAYLAND_DISPLAY is set and the window
-    // system answers. Otherwise false, with the reason in one line.
+    // system it names answers (never an invisible stand-in). Otherwise false, with the reason
+    // in one line.
     static bool displayAvailable(std::string* reason = nullptr);
 
     // The window size for a screen: the screen scaled down (never up) to at most

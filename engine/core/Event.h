@@ -50,6 +50,7 @@ struct Codec<Event> {
     static void read(const Json& v, Event& out, ReadContext& ctx);
     static Json write(const Event& v, WriteContext& ctx);
     static void copy(Event& destination, const Event& source, CloneContext& ctx);
+    static FieldKind kind() { return {"event: a list of {\"target\": \"@id\", \"method\": NAME, \"arg\": VALUE}"}; }
 };
 
 // Reads a JSON value as a message argument (numbers with a fraction as real, else whole).

@@ -18,6 +18,24 @@ std::string kindOf(const Json& value) {
     }
 }
 
+FieldKind kindOfWritten(const Json& value) {
+    switch (value.type()) {
+    case Json::value_t::boolean: return {"true or false"};
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return {"whole number"};
+    case Json::value_t::number_float: return {"number"};
+    case Json::value_t::string: return {"text"};
+    case Json::value_t::array: return {"list"};
+    case Json::value_t::object: return {"object"};
+    default: return {"value"};
+    }
+}
+
+std::string withArticle(const std::string& typeName) {
+    bool vowel = !typeName.empty() && std::string_view("AEIOUaeiou").find(typeName.front()) != std::string_view::npos;
+    return (vowel ? "an " : "a ") + typeName;
+}
+
 std::string indexSegment(std::size_t i) {
     std::string out(1, '[');
     out += std::to_string(i);

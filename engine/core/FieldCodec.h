@@ -36,7 +36,30 @@ Object* asObject(Handled* h);
 Asset* asAsset(Handled* h);
 std::string nameOf(const Handled* h);
 Handled* componentOf(Object& object, const std::string& typeName);
+// A kind guessed from a written value, for codecs that do not name theirs.
+FieldKind kindOfWritten(const Json& value);
+// "a Transform", "an AudioClip": a registered type's name with its article.
+std::string withArticle(const std::string& typeName);
 } // namespace codec
+
+template <typename M>
+FieldKind fieldKindOf() {
+    if constexpr (requires { Codec<M>::kind(); }) {
+        return Codec<M>::kind();
+    } else if constexpr (std::is_default_constructible_v<M>) {
+        M value{};
+        WriteContext ctx;
+        return codec::kindOfWritten(Codec<M>::write(value, ctx));
+    } else {
+        return {"value"};
+    }
+}
+
+// An element kind inside a container: "list of " + the element's.
+inline FieldKind containerKind(std::string prefix, FieldKind element) {
+    element.text = std::move(prefix) + element.text;
+    return element;
+}
 
 // Plain values: copied as they are.
 template <typename T>
@@ -51,6 +74,7 @@ struct Codec<bool> : PlainCopy<bool> {
         out = v.get<bool>();
     }
     static Json write(const bool& v, WriteContext&) { return v; }
+    static FieldKind kind() { return {"true or false"}; }
 };
 
 template <typename T>
@@ -75,6 +99,7 @@ struct Codec<T> : PlainCopy<T> {
         ctx.fail("expected a whole number, got " + codec::kindOf(v));
     }
     static Json write(const T& v, WriteContext&) { return v; }
+    static FieldKind kind() { return {"whole number"}; }
 };
 
 template <typename T>
@@ -85,6 +110,7 @@ struct Codec<T> : PlainCopy<T> {
         if (!std::isfinite(v)) return v > 0 ? "Infinity" : (v < 0 ? "-Infinity" : "NaN");
         return v;
     }
+    static FieldKind kind() { return {"number"}; }
 };
 
 template <>
@@ -94,6 +120,7 @@ struct Codec<std::string> : PlainCopy<std::string> {
         out = v.get<std::string>();
     }
     static Json write(const std::string& v, WriteContext&) { return v; }
+    static FieldKind kind() { return {"text"}; }
 };
 
 // Vectors and colours: arrays of numbers. A colour may leave out alpha (1).
@@ -116,6 +143,12 @@ struct Codec<glm::vec<N, float, glm::defaultp>> : PlainCopy<glm::vec<N, float, g
         for (glm::length_t i = 0; i < N; ++i) out.push_back(v[i]);
         return out;
     }
+    static FieldKind kind() {
+        if constexpr (N == 2) return {"2 numbers [x, y]"};
+        else if constexpr (N == 3) return {"3 numbers [x, y, z]"};
+        else if constexpr (N == 4) return {"4 numbers [x, y, z, w], or a colour [r, g, b] or [r, g, b, a]"};
+        else return {std::to_string(N) + " numbers"};
+    }
 };
 
 // Rotations: Euler angles in degrees.
@@ -127,6 +160,7 @@ struct Codec<Quat> : PlainCopy<Quat> {
         out = euler(angles);
     }
     static Json write(const Quat& q, WriteContext& ctx) { return Codec<Vec3>::write(eulerAngles(q), ctx); }
+    static FieldKind kind() { return {"rotation: Euler angles in degrees [x, y, z]"}; }
 };
 
 template <EngineEnum E>
@@ -147,6 +181,11 @@ struct Codec<E> : PlainCopy<E> {
         ctx.fail("expected one of " + info.namesList() + ", got " + codec::kindOf(v));
     }
     static Json write(const E& v, WriteContext&) { return enumName(v); }
+    static FieldKind kind() {
+        FieldKind k{"enumeration"};
+        for (const auto& entry : enumInfo<E>().entries()) k.names.push_back(entry.first);
+        return k;
+    }
 };
 
 // Rectangles: [x, y, width, height].
@@ -159,12 +198,14 @@ struct Codec<Rect> : PlainCopy<Rect> {
         out = Rect{values.x, values.y, values.z, values.w};
     }
     static Json write(const Rect& r, WriteContext& ctx) { return Codec<Vec4>::write(Vec4(r.x, r.y, r.width, r.height), ctx); }
+    static FieldKind kind() { return {"rectangle [x, y, width, height]"}; }
 };
 
 template <>
 struct Codec<LayerMask> : PlainCopy<LayerMask> {
     static void read(const Json& v, LayerMask& out, ReadContext& ctx);
     static Json write(const LayerMask& v, WriteContext& ctx);
+    static FieldKind kind() { return {"layer mask: a list of layer numbers 0 to 31"}; }
 };
 
 template <typename T>
@@ -188,6 +229,7 @@ struct Codec<std::vector<T>> {
         destination.resize(source.size());
         for (std::size_t i = 0; i < source.size(); ++i) Codec<T>::copy(destination[i], source[i], ctx);
     }
+    static FieldKind kind() { return containerKind("list of ", fieldKindOf<T>()); }
 };
 
 template <typename T, std::size_t N>
@@ -208,6 +250,7 @@ struct Codec<std::array<T, N>> {
     static void copy(std::array<T, N>& destination, const std::array<T, N>& source, CloneContext& ctx) {
         for (std::size_t i = 0; i < N; ++i) Codec<T>::copy(destination[i], source[i], ctx);
     }
+    static FieldKind kind() { return containerKind("list of exactly " + std::to_string(N) + " of ", fieldKindOf<T>()); }
 };
 
 // References: "@id" names an object or asset, "@id:Type" a component of that object.
@@ -258,6 +301,16 @@ struct Codec<Ref<T>> {
         }
         destination.reset(dynamic_cast<T*>(ctx.remap(original)));
     }
+    static FieldKind kind() {
+        FieldKind k;
+        k.reference = true;
+        if constexpr (std::is_same_v<T, Object>) k.text = "reference to an object \"@id\"";
+        else if constexpr (std::is_same_v<T, Handled>) k.text = "reference to an object \"@id\" or a component \"@id:Type\"";
+        else if constexpr (std::is_base_of_v<Component, T>)
+            k.text = "reference to " + codec::withArticle(typeInfoOf<T>().name) + " \"@id\" or \"@id:Type\"";
+        else k.text = "reference to " + codec::withArticle(typeInfoOf<T>().name) + " asset \"@id\"";
+        return k;
+    }
 };
 
 // Records: plain structs with a static describe; read as JSON objects of their fields.
@@ -274,6 +327,7 @@ struct Codec<R> {
     static void copy(R& destination, const R& source, CloneContext& ctx) {
         typeInfoOf<R>().schema->copyFields(&destination, &source, ctx);
     }
+    static FieldKind kind() { return {"record " + typeInfoOf<R>().name + ": an object of its fields"}; }
 };
 
 // Records shared by reference. A clone gets its own copy of each, once.
@@ -305,6 +359,9 @@ struct Codec<std::shared_ptr<R>> {
         ctx.sharedCopies[source.get()] = record;
         Codec<R>::copy(*record, *source, ctx);
         destination = std::move(record);
+    }
+    static FieldKind kind() {
+        return {"record " + typeInfoOf<R>().name + ": an object of its fields, or null"};
     }
 };
 

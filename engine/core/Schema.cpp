@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/NameSuggestion.h"
 #include "engine/io/log/Log.h"
 
 namespace engine {
@@ -53,9 +54,23 @@ void SchemaBase::readFields(void* instance, const Json& object, ReadContext& ctx
         if (std::find(skip.begin(), skip.end(), it.key()) != skip.end()) continue;
         PathScope scope(ctx, it.key());
         const Field* f = findField(it.key());
-        if (!f) ctx.fail("unknown field");
+        if (!f) ctx.fail(unknownField(it.key()));
         f->ops->read(instance, it.value(), ctx);
     }
+}
+
+std::string SchemaBase::unknownField(std::string_view name) const {
+    std::vector<std::string_view> names;
+    for (const auto& f : fields_) names.push_back(f.name);
+    if (names.empty()) return "unknown field; this type has no fields";
+    std::string closest = closestName(name, names);
+    std::string text = closest.empty() ? "unknown field; the fields are: "
+                                       : "unknown field, did you mean \"" + closest + "\"? The fields are: ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i) text += ", ";
+        text += names[i];
+    }
+    return text;
 }
 
 void reportBadMessageArgument(const std::string& method) {

@@ -17,6 +17,20 @@ namespace engine {
 
 using Json = nlohmann::json;
 
+// What a field holds, in the words of a scene file's author (the component reference).
+struct FieldKind {
+    FieldKind() = default;
+    FieldKind(std::string kindText) : text(std::move(kindText)) {}
+
+    std::string text;               // "number", "list of reference to a Transform"
+    std::vector<std::string> names; // the names an enumeration field takes
+    bool reference = false;         // written "@id" (or a list of such)
+};
+
+// The kind of a field of type M: its codec's kind(), else guessed from how it writes.
+template <typename M>
+FieldKind fieldKindOf();
+
 // Reads, writes and copies one declared field of an instance given as void*.
 class FieldOps {
 public:
@@ -24,6 +38,7 @@ public:
     virtual void read(void* instance, const Json& value, ReadContext& ctx) const = 0;
     virtual Json write(const void* instance, WriteContext& ctx) const = 0;
     virtual void copy(void* destination, const void* source, CloneContext& ctx) const = 0;
+    virtual FieldKind kind() const = 0;
 };
 
 // A by-name method: zero or one argument, plain or a routine (calling it starts it).
@@ -70,6 +85,8 @@ public:
     // Reads the keys of a JSON object; unknown keys fail unless listed in `skip`.
     void readFields(void* instance, const Json& object, ReadContext& ctx,
                     const std::vector<std::string_view>& skip = {}) const;
+    // The message for a key that names no field: the closest field, then every field.
+    std::string unknownField(std::string_view name) const;
 
 protected:
     void addField(std::string name, std::shared_ptr<const FieldOps> ops);
@@ -167,6 +184,7 @@ private:
         void copy(void* destination, const void* source, CloneContext& ctx) const override {
             Codec<M>::copy(static_cast<T*>(destination)->*member_, static_cast<const T*>(source)->*member_, ctx);
         }
+        FieldKind kind() const override { return fieldKindOf<M>(); }
 
     private:
         M C::*member_;

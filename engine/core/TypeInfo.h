@@ -5,6 +5,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 class Asset;
@@ -23,6 +25,9 @@ struct TypeInfo {
     std::function<Asset*()> createAsset;         // assets that can be made by name
     const SchemaBase* schema = nullptr;
     bool isBehaviour = false;
+    // The declared fields of a freshly made one, written as a scene file would (for tools);
+    // empty for types that cannot be made.
+    std::function<nlohmann::json()> defaults;
 };
 
 // Type names as scene files write them: "SphereCollider", "Weapon", "shmup::Bullet".

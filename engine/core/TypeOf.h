@@ -1,6 +1,7 @@
 #pragma once
 // typeInfoOf<T>(): the engine's description of a C++ type, built on first use from the
 // type's static describe function; and the macros that register types by name.
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 
@@ -43,6 +44,18 @@ const TypeInfo& typeInfoOf() {
             built.createAsset = [] { return static_cast<Asset*>(new T()); };
     }
     if constexpr (HasDescribe<T>) T::describe(schema);
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+        built.defaults = [] {
+            WriteContext ctx;
+            if constexpr (std::is_base_of_v<Handled, T>) {
+                auto made = std::make_unique<T>(); // not copyable: made on the heap
+                return schema.writeFields(made.get(), ctx);
+            } else {
+                T made{};
+                return schema.writeFields(&made, ctx);
+            }
+        };
+    }
     return built;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/NameSuggestion.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Schema.h"
 #include "engine/core/Transform.h"
@@ -34,6 +35,16 @@ public:
 
 std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
 
+// ", did you mean ...?" over the types of this kind that a scene file can make.
+std::string typeSuggestion(const std::string& typed, TypeKind kind) {
+    std::vector<std::string_view> names;
+    for (const TypeInfo* type : TypeRegistry::all())
+        if (type->kind == kind && (type->createComponent || type->createAsset) &&
+            (!type->cppType || *type->cppType != typeid(Transform)))
+            names.push_back(type->name);
+    return didYouMean(typed, names);
+}
+
 // Collects the references of the file until every object and asset exists.
 class FileContext final : public ReadContext {
 public:
@@ -56,32 +67,53 @@ public:
 
 class Builder {
 public:
-    Builder(World& world, Scene& scene, std::string label) : world_(world), scene_(scene), label_(std::move(label)) {}
+    // Checking (`collect`), a fault is noted and the build goes on with the next entry.
+    Builder(World& world, Scene& scene, std::string label, bool collect)
+        : world_(world), scene_(scene), label_(std::move(label)), collect_(collect) {}
 
     void build(const Json& root) {
         if (!root.is_object()) fault("the top level", "expected an object with scene, assets, objects, templates");
         for (auto it = root.begin(); it != root.end(); ++it) {
             const std::string& key = it.key();
-            if (key != "scene" && key != "physics" && key != "assets" && key != "objects" && key != "templates")
-                fault("the top level",
-                      "unknown key " + inQuotes(key) + ", expected scene, physics, assets, objects, templates");
+            attempt([&] {
+                if (key != "scene" && key != "physics" && key != "assets" && key != "objects" && key != "templates")
+                    fault("the top level",
+                          "unknown key " + inQuotes(key) + ", expected scene, physics, assets, objects, templates");
+            });
         }
-        if (root.contains("scene") && (!root["scene"].is_string() || root["scene"].get_ref<const std::string&>().empty()))
-            fault("the top level", "\"scene\": expected a scene name (a non-empty text)");
-        if (root.contains("physics")) readPhysics(root["physics"]);
+        attempt([&] {
+            if (root.contains("scene") &&
+                (!root["scene"].is_string() || root["scene"].get_ref<const std::string&>().empty()))
+                fault("the top level", "\"scene\": expected a scene name (a non-empty text)");
+        });
+        if (root.contains("physics")) attempt([&] { readPhysics(root["physics"]); });
 
-        if (const Json* assets = list(root, "assets"))
-            for (std::size_t i = 0; i < assets->size(); ++i) buildAsset((*assets)[i], "assets[" + std::to_string(i) + "]");
-        if (const Json* objects = list(root, "objects"))
+        const Json* assets = nullptr;
+        const Json* objects = nullptr;
+        const Json* templates = nullptr;
+        attempt([&] { assets = list(root, "assets"); });
+        attempt([&] { objects = list(root, "objects"); });
+        attempt([&] { templates = list(root, "templates"); });
+        if (assets)
+            for (std::size_t i = 0; i < assets->size(); ++i) {
+                const Json& entry = (*assets)[i];
+                attempt([&] { buildAsset(entry, "assets[" + std::to_string(i) + "]"); },
+                        [&] { markBroken(entry); });
+            }
+        if (objects)
             for (std::size_t i = 0; i < objects->size(); ++i)
-                buildObject((*objects)[i], nullptr, false, "", "objects[" + std::to_string(i) + "]", 0);
-        if (const Json* templates = list(root, "templates"))
+                attempt([&] { buildObject((*objects)[i], nullptr, false, "", "objects[" + std::to_string(i) + "]", 0); });
+        if (templates)
             for (std::size_t i = 0; i < templates->size(); ++i)
-                buildObject((*templates)[i], nullptr, true, "", "templates[" + std::to_string(i) + "]", 0);
+                attempt([&] { buildObject((*templates)[i], nullptr, true, "", "templates[" + std::to_string(i) + "]", 0); });
         resolveReferences();
+        if (!faults_.empty()) return;
         SceneIds& ids = world_.subsystem<SceneIds>();
         for (auto& [object, id] : objectIds_) ids.set(*object, id);
     }
+
+    // Checking: every fault found, in file order.
+    const std::vector<std::string>& faults() const { return faults_; }
 
     // The layer pairs that the file says never touch, to be applied once the load succeeds.
     const std::vector<std::pair<int, int>>& ignoredLayerPairs() const { return ignoredLayerPairs_; }
@@ -110,6 +142,38 @@ private:
 
     [[noreturn]] void fault(const std::string& where, const std::string& what) const {
         throw LoadFault(label_ + ": " + where + ": " + what);
+    }
+
+    // Runs one step of the build. Loading, its fault ends the load; checking, it is noted
+    // (and `onFault` runs) and the build goes on.
+    template <typename Step, typename OnFault = void (*)()>
+    void attempt(Step&& step, OnFault&& onFault = [] {}) {
+        if (!collect_) return step();
+        try {
+            step();
+        } catch (const LoadFault& e) {
+            faults_.emplace_back(e.what());
+            onFault();
+        }
+    }
+
+    // An asset that could not be made: references to its id are not reported again.
+    void markBroken(const Json& entry) {
+        if (entry.is_object() && entry.contains("id") && entry["id"].is_string())
+            broken_.push_back(entry["id"].get<std::string>());
+    }
+
+    // The declared fields of an entry. Checking, each field is read on its own, so every bad
+    // one is reported.
+    void readEntryFields(const SchemaBase& schema, void* instance, const Json& entry, const std::string& where,
+                         const std::vector<std::string_view>& skip) {
+        if (!collect_) return reading(where, [&] { schema.readFields(instance, entry, ctx_, skip); });
+        for (auto it = entry.begin(); it != entry.end(); ++it) {
+            if (std::find(skip.begin(), skip.end(), it.key()) != skip.end()) continue;
+            Json one = Json::object();
+            one[it.key()] = it.value();
+            attempt([&] { reading(where, [&] { schema.readFields(instance, one, ctx_, skip); }); });
+        }
     }
 
     const Json* list(const Json& root, const char* key) const {
@@ -150,13 +214,13 @@ private:
         const std::string& typeName = entry["type"].get_ref<const std::string&>();
         const TypeInfo* type = TypeRegistry::find(typeName);
         if (!type || type->kind != TypeKind::Asset || !type->createAsset)
-            fault(where, "unknown asset type " + inQuotes(typeName));
+            fault(where, "unknown asset type " + inQuotes(typeName) + typeSuggestion(typeName, TypeKind::Asset));
         where += " (" + typeName + ")";
         std::unique_ptr<Asset> made(type->createAsset());
         made->setName(id);
         Asset& asset = scene_.addAsset(std::move(made));
-        claimId(id, &asset, where);
-        reading(where, [&] { type->schema->readFields(&asset, entry, ctx_, {"id", "type"}); });
+        attempt([&] { claimId(id, &asset, where); });
+        readEntryFields(*type->schema, &asset, entry, where, {"id", "type"});
     }
 
     void buildObject(const Json& node, Object* parent, bool isTemplate, const std::string& parentPath,
@@ -166,10 +230,12 @@ private:
         static const char* const known[] = {"id",    "name",  "active",     "tag",     "layer",
                                             "position", "rotation", "scale", "components", "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
-            if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
-                fault(indexPath, "unknown key " + inQuotes(it.key()) +
-                                     ", expected id, name, active, tag, layer, position, rotation, scale, "
-                                     "components, children");
+            attempt([&] {
+                if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
+                    fault(indexPath, "unknown key " + inQuotes(it.key()) +
+                                         ", expected id, name, active, tag, layer, position, rotation, scale, "
+                                         "components, children");
+            });
 
         std::string id;
         if (node.contains("id")) {
@@ -191,10 +257,28 @@ private:
         Object& object = isTemplate ? world_.createTemplate(name, parent) : world_.createObject(name, parent);
         if (!id.empty()) {
             // By name path, so the two holders of a duplicate id can be told apart.
-            claimId(id, &object, std::string(isTemplate ? "template " : "object ") + inQuotes(namePath));
+            attempt([&] { claimId(id, &object, std::string(isTemplate ? "template " : "object ") + inQuotes(namePath)); });
             objectIds_.emplace_back(&object, id);
         }
 
+        attempt([&] { readObjectFields(object, node, where); });
+
+        if (node.contains("components") && node["components"].is_array()) {
+            const Json& components = node["components"];
+            for (std::size_t i = 0; i < components.size(); ++i)
+                attempt([&] { buildComponent(object, components[i], where, "components[" + std::to_string(i) + "]"); });
+        }
+        if (node.contains("children") && node["children"].is_array()) {
+            const Json& children = node["children"];
+            for (std::size_t i = 0; i < children.size(); ++i)
+                attempt([&] {
+                    buildObject(children[i], &object, isTemplate, namePath,
+                                where + ", children[" + std::to_string(i) + "]", depth + 1);
+                });
+        }
+    }
+
+    void readObjectFields(Object& object, const Json& node, const std::string& where) {
         reading(where, [&] {
             if (node.contains("active")) {
                 PathScope scope(ctx_, "active");
@@ -240,18 +324,6 @@ private:
             if (node.contains("children") && !node["children"].is_array())
                 ctx_.fail("children: expected an array, got " + codec::kindOf(node["children"]));
         });
-
-        if (node.contains("components")) {
-            const Json& components = node["components"];
-            for (std::size_t i = 0; i < components.size(); ++i)
-                buildComponent(object, components[i], where, "components[" + std::to_string(i) + "]");
-        }
-        if (node.contains("children")) {
-            const Json& children = node["children"];
-            for (std::size_t i = 0; i < children.size(); ++i)
-                buildObject(children[i], &object, isTemplate, namePath,
-                            where + ", children[" + std::to_string(i) + "]", depth + 1);
-        }
     }
 
     void buildComponent(Object& object, const Json& entry, const std::string& objectWhere, const std::string& index) {
@@ -266,36 +338,40 @@ private:
         std::string where = objectWhere + ", component " + typeName;
         const TypeInfo* type = TypeRegistry::find(typeName);
         if (!type || type->kind != TypeKind::Component || !type->createComponent)
-            fault(where, "unknown component type " + inQuotes(typeName));
+            fault(where, "unknown component type " + inQuotes(typeName) + typeSuggestion(typeName, TypeKind::Component));
         if (type->cppType && *type->cppType == typeid(Transform))
             fault(where, "every object has its Transform already; give position, rotation and scale on the object");
         Component* component = object.addComponent(typeName);
         if (!component) fault(where, "the component could not be made");
-        reading(where, [&] {
-            if (entry.contains("enabled")) {
+        attempt([&] {
+            reading(where, [&] {
+                if (!entry.contains("enabled")) return;
                 PathScope scope(ctx_, "enabled");
                 auto* behaviour = dynamic_cast<Behaviour*>(component);
                 if (!behaviour) ctx_.fail("this component has no on/off switch");
                 bool enabled = true;
                 Codec<bool>::read(entry["enabled"], enabled, ctx_);
                 behaviour->setEnabled(enabled);
-            }
-            type->schema->readFields(component, entry, ctx_, {key, "enabled"});
+            });
         });
+        readEntryFields(*type->schema, component, entry, where, {key, "enabled"});
     }
 
     void resolveReferences() {
         for (auto& ref : ctx_.pending) {
-            std::string text = "@" + ref.id + (ref.componentType.empty() ? "" : ":" + ref.componentType);
-            auto it = named_.find(ref.id);
-            if (it == named_.end()) fault(ref.where, inQuotes(text) + " names no object or asset of this file");
-            std::string problem;
-            try {
-                problem = ref.assign(it->second.target, ref.componentType);
-            } catch (const std::exception& e) {
-                problem = e.what();
-            }
-            if (!problem.empty()) fault(ref.where, inQuotes(text) + ": expected " + problem);
+            if (std::find(broken_.begin(), broken_.end(), ref.id) != broken_.end()) continue; // told already
+            attempt([&] {
+                std::string text = "@" + ref.id + (ref.componentType.empty() ? "" : ":" + ref.componentType);
+                auto it = named_.find(ref.id);
+                if (it == named_.end()) fault(ref.where, inQuotes(text) + " names no object or asset of this file");
+                std::string problem;
+                try {
+                    problem = ref.assign(it->second.target, ref.componentType);
+                } catch (const std::exception& e) {
+                    problem = e.what();
+                }
+                if (!problem.empty()) fault(ref.where, inQuotes(text) + ": expected " + problem);
+            });
         }
     }
 
@@ -311,6 +387,9 @@ private:
     std::unordered_map<std::string, Named> named_;
     std::vector<std::pair<Object*, std::string>> objectIds_;
     std::vector<std::pair<int, int>> ignoredLayerPairs_;
+    bool collect_ = false;
+    std::vector<std::string> faults_;
+    std::vector<std::string> broken_; // ids of assets that could not be made
 };
 
 std::string stem(const std::string& path) {
@@ -369,13 +448,22 @@ SceneLoadResult SceneLoader::loadText(World& world, std::string_view text, const
     world.setActiveScene(scene);
     world.beginBatch();
     std::string error;
-    Builder builder(world, scene, label);
+    Builder builder(world, scene, label, options.checkOnly);
     try {
         builder.build(root);
     } catch (const LoadFault& e) {
         error = e.what();
     } catch (const std::exception& e) {
         error = label + ": " + e.what();
+    }
+    if (options.checkOnly) {
+        std::vector<std::string> faults = builder.faults();
+        if (!error.empty()) faults.push_back(error);
+        world.setActiveScene(previous);
+        world.unloadScene(scene);
+        world.endBatch();
+        std::string first = faults.empty() ? std::string() : faults.front();
+        return {faults.empty(), std::move(first), nullptr, std::move(faults)};
     }
     if (!error.empty()) {
         // Nothing of it ran yet: take it all away before the batch would start it.

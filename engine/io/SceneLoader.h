@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -9,9 +10,16 @@ class Scene;
 class World;
 
 struct SceneLoadResult {
+    SceneLoadResult() = default;
+    SceneLoadResult(bool loaded, std::string message, Scene* made, std::vector<std::string> found = {})
+        : ok(loaded), error(std::move(message)), scene(made), faults(std::move(found)) {}
+
     bool ok = false;
     std::string error;      // one line naming file, object, component, field and what was expected
     Scene* scene = nullptr; // the new scene (active) when ok
+    // With checkOnly: every fault found in the file's entries, in file order (the first is
+    // `error`); empty when the file itself cannot be read or parsed.
+    std::vector<std::string> faults;
 };
 
 struct SceneLoadOptions {
@@ -19,6 +27,10 @@ struct SceneLoadOptions {
     // Runs once everything is built and every value checked, before any hook of the new
     // objects runs: the place to unload the scene being replaced.
     std::function<void(Scene&)> beforeStart;
+    // Checks the file and keeps nothing of it: a fault does not stop the load, every one is
+    // reported (in `faults`), and the scene is taken away again, sound or not, before any hook
+    // of it runs.
+    bool checkOnly = false;
 };
 
 // Builds a scene from a scene file into a fresh Scene: its assets, its live objects (in

@@ -31,6 +31,7 @@ struct Codec<std::map<std::string, T, Compare>> {
         destination.clear();
         for (const auto& [key, value] : source) Codec<T>::copy(destination[key], value, ctx);
     }
+    static FieldKind kind() { return containerKind("named values (an object) of ", fieldKindOf<T>()); }
 };
 
 } // namespace engine

@@ -97,11 +97,15 @@ void CaptureSink::clear() {
 
 struct StreamSink::Impl {
     std::shared_ptr<spdlog::logger> logger;
+    mutable std::mutex mutex;
+    std::string failure;
+    bool toStandardOutput = false;
 };
 
 StreamSink::StreamSink(const std::string& path) : impl_(std::make_unique<Impl>()) {
     spdlog::sink_ptr sink;
-    if (path == "-")
+    impl_->toStandardOutput = path == "-";
+    if (impl_->toStandardOutput)
         sink = std::make_shared<spdlog::sinks::stdout_sink_st>();
     else
         sink = std::make_shared<spdlog::sinks::basic_file_sink_st>(path, true); // throws spdlog_ex
@@ -110,6 +114,17 @@ StreamSink::StreamSink(const std::string& path) : impl_(std::make_unique<Impl>()
     impl_->logger->set_pattern("%v");
     impl_->logger->set_level(spdlog::level::trace);
     impl_->logger->flush_on(spdlog::level::trace);
+    // spdlog reports a failed write to its error handler, not to the caller.
+    Impl* impl = impl_.get();
+    impl_->logger->set_error_handler([impl](const std::string& why) {
+        std::lock_guard lock(impl->mutex);
+        if (impl->failure.empty()) impl->failure = why;
+    });
+}
+
+std::string StreamSink::failure() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->failure;
 }
 
 StreamSink::~StreamSink() {
@@ -120,7 +135,14 @@ void StreamSink::write(const LogLine& line) {
     impl_->logger->info("{}\t{}", logLevelName(line.level), line.text);
 }
 
-void StreamSink::flush() { impl_->logger->flush(); }
+void StreamSink::flush() {
+    impl_->logger->flush();
+    // spdlog's standard output sink does not check its writes.
+    if (impl_->toStandardOutput && (std::fflush(stdout) != 0 || std::ferror(stdout))) {
+        std::lock_guard lock(impl_->mutex);
+        if (impl_->failure.empty()) impl_->failure = "cannot write to standard output";
+    }
+}
 
 void ConsoleSink::write(const LogLine& line) {
     if (static_cast<int>(line.level) < static_cast<int>(minimum_)) return;

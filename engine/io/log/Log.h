@@ -68,6 +68,9 @@ public:
     ~StreamSink() override;
     void write(const LogLine& line) override;
     void flush();
+    // Why a line could not be written (a full disk, a closed pipe); empty while every line
+    // got through. The first failure is kept.
+    std::string failure() const;
 
 private:
     struct Impl;

@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,9 @@
 
 #include "apps/korvath/Runner.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Enum.h"
 #include "engine/core/ProcessReset.h"
+#include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -28,6 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // Reports what the run gave it: scripted keys, the seed, the flags, the screen.
 class RunnerProbe : public engine::Behaviour {
@@ -61,6 +65,55 @@ protected:
     void onApplicationQuit() override { engine::SaveFile().saveValue("probe", updates); }
 };
 ENGINE_COMPONENT(RunnerProbe);
+
+// A type of every kind of field, for the reference the runner prints.
+ENGINE_ENUM(ProbeMode, Calm, Wild = 3)
+
+struct ProbeRecord {
+    int level = 2;
+    static void describe(engine::Schema<ProbeRecord>& s) { s.field("level", &ProbeRecord::level); }
+};
+ENGINE_RECORD(ProbeRecord);
+
+class DescribeProbe : public engine::Behaviour {
+public:
+    float speed = 0.1f;
+    engine::Vec3 axis{0.0f, 1.5f, 0.0f};
+    ProbeMode mode = ProbeMode::Wild;
+    engine::Ref<engine::Transform> target;
+    std::vector<ProbeRecord> records;
+    static void describe(engine::Schema<DescribeProbe>& s) {
+        s.field("speed", &DescribeProbe::speed)
+            .field("axis", &DescribeProbe::axis)
+            .field("mode", &DescribeProbe::mode)
+            .field("target", &DescribeProbe::target)
+            .field("records", &DescribeProbe::records)
+            .message("Calm", &DescribeProbe::Calm);
+    }
+    void Calm() { mode = ProbeMode::Calm; }
+};
+ENGINE_COMPONENT(DescribeProbe);
+
+// Counts the objects that came to life, so a check can show it started none.
+class CreationCounter : public engine::Behaviour {
+public:
+    static inline int created = 0;
+    static void describe(engine::Schema<CreationCounter>&) {}
+
+protected:
+    void onCreate() override { ++created; }
+};
+ENGINE_COMPONENT(CreationCounter);
+
+// Asks the process to stop while its scene is still being built.
+class StopWhileLoading : public engine::Behaviour {
+public:
+    static void describe(engine::Schema<StopWhileLoading>&) {}
+
+protected:
+    void onCreate() override { std::raise(SIGTERM); }
+};
+ENGINE_COMPONENT(StopWhileLoading);
 
 class TempDir {
 public:
@@ -136,11 +189,15 @@ protected:
     std::ostringstream out, err;
 };
 
-TEST_F(Runner, HelpListsEveryOption) {
+TEST_F(Runner, HelpListsEveryOptionAndTheExitStatuses) {
     EXPECT_EQ(run({"--help"}), 0);
     for (const char* option : {"SCENE", "--frames", "--seconds", "--seed", "--input", "--log", "--dump", "--dump-at",
                                "--data-dir", "--window", "--fps", "--screen"})
         EXPECT_THAT(out.str(), HasSubstr(option));
+    EXPECT_THAT(out.str(), HasSubstr("3 when --window finds no usable display"));
+    // Headless, seconds are frames of 1/fps, not the wall clock.
+    EXPECT_THAT(out.str(), HasSubstr("S x fps frames"));
+    EXPECT_THAT(out.str(), Not(HasSubstr("real seconds")));
 }
 
 struct BadArguments {
@@ -166,7 +223,9 @@ TEST_P(RunnerArguments, AreRefusedWithStatusTwo) {
     // Should a case be wrongly accepted, it still ends.
     if (!limited) args.insert(args.end(), {"--frames", "1", "--data-dir", dir / "data"});
     EXPECT_EQ(run(args), 2);
-    EXPECT_THAT(err.str(), HasSubstr(GetParam().message));
+    std::string said = err.str();
+    EXPECT_THAT(said, HasSubstr(GetParam().message));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(out.str(), "");
 }
 
@@ -178,6 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArguments{{"SCENE", "--fps", "0"}, "--fps"},
                       BadArguments{{"SCENE", "--bogus"}, "--bogus"},
                       BadArguments{{"SCENE", "--dump-at", "-2"}, "--dump-at"},
+                      // Values that would never end the run, or end it at once by accident.
+                      BadArguments{{"SCENE", "--seconds", "nan"}, "--seconds"},
+                      BadArguments{{"SCENE", "--seconds", "inf"}, "--seconds"},
+                      BadArguments{{"SCENE", "--seconds", "1e300"}, "--seconds"},
+                      BadArguments{{"SCENE", "--frames", "99999999999999999999"}, "--frames"},
+                      BadArguments{{"SCENE", "--frames", "1.5"}, "--frames"},
+                      BadArguments{{"SCENE", "--dump-at", "nan"}, "--dump-at"},
+                      BadArguments{{"SCENE", "--dump-at", "1e300"}, "--dump-at"},
+                      BadArguments{{"SCENE", "--fps", "nan"}, "--fps"},
+                      BadArguments{{"SCENE", "--fps", "1e9"}, "--fps"},
                       BadArguments{{"SCENE", "--screen", "wide"}, "--screen"},
                       BadArguments{{"SCENE", "--screen", "0x100"}, "--screen"},
                       BadArguments{{"SCENE", "--input", "/no/such/input.json"}, "--input"},
@@ -185,24 +254,119 @@ INSTANTIATE_TEST_SUITE_P(
                       BadArguments{{"SCENE", "--dump", "BLOCKED/dump.jsonl"}, "--dump"},
                       BadArguments{{"/no/such/scene.json"}, "neither in the scene list nor a scene file"}));
 
-// Without a display, asking for a window is a bad argument, said in one line.
-TEST_F(Runner, AWindowWithoutADisplayEndsWithStatusTwo) {
+// Without a usable display, asking for a window ends with a status of its own, said in one
+// line: no display named, or one named that does not answer (never an invisible stand-in).
+TEST_F(Runner, AWindowWithoutAUsableDisplayEndsWithStatusThree) {
     std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
     std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
-    unsetenv("DISPLAY");
+    std::string driver = getenv("SDL_VIDEODRIVER") ? getenv("SDL_VIDEODRIVER") : "";
     unsetenv("WAYLAND_DISPLAY");
-    EXPECT_EQ(run({scene, "--window", "--frames", "1", "--data-dir", dir / "data"}), 2);
-    std::string said = err.str();
-    EXPECT_THAT(said, HasSubstr("korvath: --window: no display"));
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    unsetenv("SDL_VIDEODRIVER");
+    int unused = 8391;
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(unused))) ++unused;
+    for (std::string named : {std::string(), ":" + std::to_string(unused)}) {
+        SCOPED_TRACE("DISPLAY=" + named);
+        if (named.empty()) unsetenv("DISPLAY");
+        else setenv("DISPLAY", named.c_str(), 1);
+        EXPECT_EQ(run({scene, "--window", "--frames", "1", "--data-dir", dir / "data"}), 3);
+        std::string said = err.str();
+        EXPECT_THAT(said, HasSubstr("korvath: --window: no display"));
+        if (!named.empty()) {
+            EXPECT_THAT(said, HasSubstr("DISPLAY=" + named + " does not answer"));
+        }
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_FALSE(fs::exists(dir / "data")) << "nothing was played";
+    }
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    else unsetenv("DISPLAY");
     if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    if (!driver.empty()) setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
 }
 
 TEST_F(Runner, ASceneThatDoesNotLoadEndsWithStatusTwoAndItsMessage) {
     std::string broken = dir.write("broken.json", R"({"objects": [{"id": "x", "components": [{"type": "RunnerProbe", "spaces": "many"}]}]})");
     EXPECT_EQ(run({broken, "--frames", "3"}), 2);
     EXPECT_THAT(err.str(), HasSubstr(broken + ": object \"x\", component RunnerProbe, field spaces: expected a whole number"));
+}
+
+// An unknown type or field names the closest known one, and for a field every field there is.
+TEST_F(Runner, ALoadErrorSaysWhatWasMeant) {
+    std::string typeSlip = dir.write("type.json", R"({"objects": [{"id": "x", "components": [{"type": "RunnerProbr"}]}]})");
+    EXPECT_EQ(run({typeSlip, "--frames", "1"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr(R"(component RunnerProbr: unknown component type "RunnerProbr", did you mean "RunnerProbe"?)"));
+
+    std::string fieldSlip = dir.write("field.json", R"({"objects": [{"id": "x", "components": [{"type": "RunnerProbe", "spacs": 1}]}]})");
+    EXPECT_EQ(run({fieldSlip, "--frames", "1"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("component RunnerProbe, field spacs: unknown field, did you mean \"spaces\"? The "
+                                     "fields are: spaces, updates, randomValue, editor, screenWidth"));
+    std::string said = err.str();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST_F(Runner, ListsTheComponentTypesASceneCanName) {
+    EXPECT_EQ(run({"--list-components"}), 0);
+    std::vector<std::string> names;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) names.push_back(line);
+    EXPECT_THAT(names, ::testing::Contains("DescribeProbe"));
+    EXPECT_THAT(names, ::testing::Contains("RunnerProbe"));
+    EXPECT_THAT(names, Not(::testing::Contains("Transform"))); // every object has one already
+    EXPECT_THAT(names, Not(::testing::Contains("ProbeRecord")));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+TEST_F(Runner, DescribesATypeFromItsSchema) {
+    EXPECT_EQ(run({"--describe", "DescribeProbe"}), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "DescribeProbe: behaviour: a component entry {\"type\": NAME, FIELD: VALUE, ...}, with \"enabled\"\n"
+              "fields (name: kind; default):\n"
+              "  speed: number; default 0.1\n"
+              "  axis: 3 numbers [x, y, z]; default [0, 1.5, 0]\n"
+              "  mode: enumeration: Calm, Wild; default \"Wild\"\n"
+              "  target: reference to a Transform \"@id\" or \"@id:Type\"; default null\n"
+              "  records: list of record ProbeRecord: an object of its fields; default []\n"
+              "messages: Calm\n");
+
+    EXPECT_EQ(run({"--describe", "ProbeRecord"}), 0);
+    EXPECT_THAT(out.str(), HasSubstr("level: whole number; default 2"));
+
+    EXPECT_EQ(run({"--describe", "DescribeProbr"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("korvath: --describe: no type named \"DescribeProbr\", did you mean \"DescribeProbe\"?"));
+}
+
+// The check reports every fault of a file in one run, each on its line, and runs nothing.
+TEST_F(Runner, TheCheckReportsEveryErrorAndRunsNothing) {
+    std::string broken = dir.write("broken.json", R"({
+        "assets": [{"id": "clip", "type": "AudioClp", "length": 1}],
+        "objects": [
+            {"id": "a", "layer": 40, "components": [
+                {"type": "RunnerProbr"},
+                {"type": "RunnerProbe", "spaces": "many", "updats": 1},
+                {"type": "CreationCounter"}]},
+            {"id": "a", "components": [{"type": "AudioSource", "clip": "@clip"}]},
+            {"id": "b", "components": [{"type": "DescribeProbe", "target": "@nowhere"}]}]})");
+    CreationCounter::created = 0;
+    EXPECT_EQ(run({"--check", broken}), 2);
+    std::vector<std::string> lines;
+    std::istringstream said(err.str());
+    for (std::string line; std::getline(said, line);) lines.push_back(line);
+    using ::testing::ElementsAre;
+    EXPECT_THAT(lines, ElementsAre(HasSubstr(R"(unknown asset type "AudioClp", did you mean "AudioClip"?)"),
+                                   HasSubstr("object \"a\", field layer: expected a layer number from 0 to 31"),
+                                   HasSubstr(R"(unknown component type "RunnerProbr")"),
+                                   HasSubstr("component RunnerProbe, field spaces: expected a whole number"),
+                                   HasSubstr("component RunnerProbe, field updats: unknown field, did you mean \"updates\"?"),
+                                   HasSubstr("duplicate id \"a\""),
+                                   HasSubstr("field target: \"@nowhere\" names no object or asset of this file"),
+                                   "korvath: --check: 7 errors in 1 of 1 scene"))
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(CreationCounter::created, 0);
+
+    std::string sound = dir.write("sound.json", R"({"objects": [{"components": [{"type": "CreationCounter"}]}]})");
+    EXPECT_EQ(run({"--check", sound}), 0) << err.str();
+    EXPECT_EQ(out.str(), sound + ": ok\n");
+    EXPECT_EQ(CreationCounter::created, 0);
 }
 
 TEST_F(Runner, ABadInputFileEndsWithStatusTwo) {
@@ -215,6 +379,28 @@ TEST_F(Runner, AFailingWriteIsStatusOne) {
     if (!fs::exists("/dev/full")) GTEST_SKIP();
     EXPECT_EQ(run({scene, "--frames", "2", "--dump", "/dev/full", "--data-dir", dir / "data"}), 1);
     EXPECT_THAT(err.str(), HasSubstr("korvath: cannot write the dump"));
+}
+
+// A log that cannot keep its lines is an error, said once, and the run stops early rather
+// than play on unrecorded; the quit steps still run.
+TEST_F(Runner, ALogThatCannotBeWrittenIsStatusOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP();
+    Json dump = runAndDump({scene, "--frames", "1000", "--log", "/dev/full"}, 1);
+    std::string said = err.str();
+    EXPECT_THAT(said, HasSubstr("korvath: --log: cannot write /dev/full"));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_LT(dump["frame"].get<int>(), 1000);
+    EXPECT_TRUE(engine::SaveFile(dir.path() / "data").exists());
+}
+
+// A stop asked for while the scene is loading ends the run the orderly way, before any frame.
+TEST_F(Runner, AStopDuringLoadingEndsTheRunOrderly) {
+    std::string stopping = dir.write("stopping.json", R"({"objects": [
+        {"name": "Probe", "components": [{"type": "RunnerProbe"}]},
+        {"name": "Stopper", "components": [{"type": "StopWhileLoading"}]}]})");
+    Json dump = runAndDump({stopping, "--frames", "100"});
+    EXPECT_EQ(dump["frame"], 0);
+    EXPECT_EQ(engine::SaveFile(dir.path() / "data").loadValue("probe"), Json(0));
 }
 
 TEST_F(Runner, PlaysTheSmokeSceneAndDumpsIt) {
@@ -322,6 +508,17 @@ protected:
 private:
     fs::path previous_;
 };
+
+TEST_F(RunnerWithList, ChecksEveryListedSceneOrOneByNameOrIndex) {
+    EXPECT_EQ(run({"--check"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "content/first.json: ok\ncontent/second.json: ok\n");
+    EXPECT_EQ(run({"--check", "two"}), 0);
+    EXPECT_EQ(out.str(), "content/second.json: ok\n");
+    EXPECT_EQ(run({"--check", "0"}), 0);
+    EXPECT_EQ(out.str(), "content/first.json: ok\n");
+    EXPECT_EQ(run({"--check", "three"}), 2);
+    EXPECT_THAT(err.str(), HasSubstr("neither in the scene list nor a scene file"));
+}
 
 TEST_F(RunnerWithList, TakesTheFirstSceneByDefaultAndOthersByNameOrIndex) {
     EXPECT_EQ(runAndDump({"--frames", "1"})["scene"], "first");
