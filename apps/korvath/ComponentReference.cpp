@@ -111,9 +111,12 @@ void markdownSection(std::ostream& out, const char* heading, const std::vector<c
             out << "\nNo fields.\n";
         } else {
             out << "\n| field | kind | default |\n|---|---|---|\n";
-            for (const auto& f : fields)
-                out << "| `" << f.name << "` | " << markdownCell(f.kind) << " | "
-                    << (f.defaultValue.empty() ? "" : "`" + markdownCell(f.defaultValue) + "`") << " |\n";
+            for (const auto& f : fields) {
+                out << "| `" << f.name << "` | " << markdownCell(f.kind) << " | ";
+                // Streamed, not joined with operator+, which g++ 12 misreports at -O2.
+                if (!f.defaultValue.empty()) out << '`' << markdownCell(f.defaultValue) << '`';
+                out << " |\n";
+            }
         }
         const auto& messages = type->schema->messageNames();
         if (!messages.empty()) {
