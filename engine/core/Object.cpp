@@ -14,7 +14,13 @@ Object::Object(World& world, std::string name, bool isTemplate)
 
 Object::~Object() = default;
 
-void Object::setLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void Object::setLayer(int layer) {
+    layer = std::clamp(layer, 0, 31);
+    if (layer == layer_) return;
+    layer_ = layer;
+    // Physics files colliders by layer.
+    if (!template_) world_->layerChanged(*this);
+}
 
 std::string Object::textForm() const { return name_ + " (Object)"; }
 

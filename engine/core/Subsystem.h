@@ -3,6 +3,7 @@
 namespace engine {
 
 class Component;
+class Object;
 class World;
 
 // A part of the engine that takes part in the frame (physics, input, audio, particles,
@@ -23,6 +24,8 @@ public:
     virtual void frameEnd() {}          // after end-of-frame routines and destruction
     // Called for every component just before it is freed.
     virtual void componentDestroyed(Component& component) { (void)component; }
+    // Called when an object's layer changes.
+    virtual void layerChanged(Object& object) { (void)object; }
 
 protected:
     World& world() const { return world_; }

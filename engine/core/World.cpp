@@ -56,6 +56,10 @@ World::~World() {
 World& World::current() { return *current_; }
 World* World::currentOrNull() { return current_; }
 
+void World::layerChanged(Object& object) {
+    for (auto& s : subsystems_) s.subsystem->layerChanged(object);
+}
+
 bool World::isEditor() { return editorFlag; }
 void World::setEditor(bool editor) { editorFlag = editor; }
 

@@ -1,6 +1,7 @@
 #include "engine/math/Vector.h"
 
 #include "engine/math/Scalar.h"
+#include "engine/math/TurnTowards.h"
 
 #include <cmath>
 
@@ -62,28 +63,7 @@ Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
 }
 
 Vec3 rotateTowards(Vec3 current, Vec3 target, float maxRadians, float maxMagnitudeDelta) {
-    const float currentLength = glm::length(current);
-    const float targetLength = glm::length(target);
-    if (currentLength <= kEpsilon || targetLength <= kEpsilon) {
-        return moveTowards(current, target, maxMagnitudeDelta);
-    }
-    const Vec3 unitCurrent = current / currentLength;
-    const Vec3 unitTarget = target / targetLength;
-    const float length = moveTowards(currentLength, targetLength, maxMagnitudeDelta);
-    const float cosine = clamp(glm::dot(unitCurrent, unitTarget), -1.0f, 1.0f);
-    if (cosine > kParallelDot) {
-        return unitCurrent * length;
-    }
-    const float step = std::fmax(maxRadians, 0.0f);
-    if (cosine < -kParallelDot) {
-        return turnRadians(step, orthogonalTo(unitCurrent)) * unitCurrent * length;
-    }
-    const float between = std::acos(cosine);
-    if (between <= step) {
-        return unitTarget * length;
-    }
-    const Vec3 axis = glm::normalize(glm::cross(unitCurrent, unitTarget));
-    return turnRadians(step, axis) * unitCurrent * length;
+    return TurnTowards(maxRadians, maxMagnitudeDelta)(current, target);
 }
 
 Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, float deltaTime,

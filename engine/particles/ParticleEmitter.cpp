@@ -10,6 +10,8 @@
 #include "engine/io/log/Log.h"
 #include "engine/particles/ParticleCollision.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/SweepSnapshot.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -40,6 +42,9 @@ void ParticleEmitter::describe(Schema<ParticleEmitter>& s) {
         .field("destroyWhenFinished", &ParticleEmitter::destroyWhenFinished)
         .message("Play", &ParticleEmitter::play);
 }
+
+ParticleEmitter::ParticleEmitter() = default;
+ParticleEmitter::~ParticleEmitter() = default;
 
 void ParticleEmitter::onCreate() {
     // The buffer is sized once: a later change of capacity is not followed.
@@ -163,7 +168,9 @@ void ParticleEmitter::setParticles(const Particle* buffer, int n) {
 void ParticleEmitter::clear(bool withChildren) {
     particles_.clear();
     if (!withChildren) return;
-    for (ParticleEmitter* e : object().getComponentsInChildren<ParticleEmitter>(true))
+    // Into a kept list: markers are cleared every frame and must not allocate.
+    object().getComponentsInChildren(below_, true);
+    for (ParticleEmitter* e : below_)
         if (e != this) e->particles_.clear();
 }
 
@@ -188,24 +195,74 @@ void ParticleEmitter::simulate(float dt) {
         if (!loop && cycleTime_ >= duration) playing_ = false;
         else if (loop && duration > 0.0f && cycleTime_ >= duration) cycleTime_ = std::fmod(cycleTime_, duration);
     }
-    Vec3 gravity = Vec3(0.0f, -9.81f, 0.0f) * gravityModifier;
-    for (Particle& p : particles_) {
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0.0f) continue;
-        p.velocity += gravity * dt;
-        Vec3 from = p.position;
-        p.position += p.velocity * dt;
-        float age = p.startLifetime > 0.0f ? 1.0f - p.remainingLifetime / p.startLifetime : 1.0f;
-        p.size = p.startSize * (1.0f + (sizeOverLifetimeEnd - 1.0f) * std::clamp(age, 0.0f, 1.0f));
-        if (collision) collide(p, from, dt);
-    }
-    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+    const Vec3 gravityStep = Vec3(0.0f, -9.81f, 0.0f) * gravityModifier * dt;
+    const bool sizeChanges = sizeOverLifetimeEnd != 1.0f;
+    if (collision)
+        advance<true>(dt, gravityStep, sizeChanges);
+    else
+        advance<false>(dt, gravityStep, sizeChanges);
 }
 
-void ParticleEmitter::collide(Particle& p, Vec3 from, float) {
+// One pass that moves every particle and closes up behind the dead, keeping live order.
+template <bool Collide>
+void ParticleEmitter::advance(float dt, Vec3 gravityStep, bool sizeChanges) {
+    Particle* data = particles_.data();
+    const std::size_t n = particles_.size();
+    const float sizeGrowth = sizeOverLifetimeEnd - 1.0f;
+    const SweepSnapshot* nearby = nullptr;
+    if constexpr (Collide) nearby = n > 0 ? snapshotNearby() : nullptr;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        Particle& p = data[i];
+        const float remaining = p.remainingLifetime - dt;
+        if (remaining <= 0.0f) continue;
+        // Adding the zero step is kept: it turns a velocity of -0 into +0.
+        const Vec3 velocity = p.velocity + gravityStep;
+        const Vec3 from = p.position;
+        const Vec3 position = from + velocity * dt;
+        float size;
+        // At a constant size the factor is exactly 1 whenever the age is a number.
+        if (sizeChanges || !std::isfinite(remaining)) {
+            float age = p.startLifetime > 0.0f ? 1.0f - remaining / p.startLifetime : 1.0f;
+            size = p.startSize * (1.0f + sizeGrowth * std::clamp(age, 0.0f, 1.0f));
+        } else {
+            size = p.startSize;
+        }
+        // The record is moved down before the new values go in: reading back fields just
+        // written stalls the copy.
+        Particle& q = data[kept];
+        if (kept != i) q = p;
+        q.remainingLifetime = remaining;
+        q.velocity = velocity;
+        q.position = position;
+        q.size = size;
+        if constexpr (Collide) {
+            collide(q, from, nearby);
+            if (q.remainingLifetime <= 0.0f) continue;
+        }
+        ++kept;
+    }
+    particles_.resize(kept);
+}
+
+const SweepSnapshot* ParticleEmitter::snapshotNearby() {
+    // The sweeps query the current world, as sweepParticle does.
+    World* current = World::currentOrNull();
+    if (!current) return nullptr;
+    PhysicsWorld& physics = current->subsystem<PhysicsWorld>();
+    // Copying the colliders costs about as much as a few sweeps through the world each.
+    if (particles_.size() * 2 < physics.colliderCount(collidesWith)) return nullptr;
+    if (!nearby_) nearby_ = std::make_unique<SweepSnapshot>();
+    nearby_->take(physics, collidesWith);
+    return nearby_.get();
+}
+
+void ParticleEmitter::collide(Particle& p, Vec3 from, const SweepSnapshot* nearby) {
     ParticleHit hit;
     float particleRadius = std::max(0.0f, p.size * 0.5f * radiusScale);
-    if (!sweepParticle(from, p.position, particleRadius, collidesWith, hit)) return;
+    const bool found = nearby ? nearby->sweep(from, p.position, particleRadius, hit)
+                              : sweepParticle(from, p.position, particleRadius, collidesWith, hit);
+    if (!found) return;
     events_.push_back({ParticleCollisionEvent{hit.point, hit.normal, p.velocity, hit.collider}, hit.object});
     p.position = hit.point + hit.normal * particleRadius;
     p.velocity = reflect(p.velocity, hit.normal) * bounce;

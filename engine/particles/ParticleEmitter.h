@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -14,8 +15,13 @@ ENGINE_ENUM(EmitterShape, Point, Cone, Sphere, Circle)
 // An emitter of fixed capacity whose particles live in world space. Emission is
 // synchronous: new particles are live (appended in order) as soon as emit returns;
 // emission past the capacity is dropped silently. Live order is stable.
+class SweepSnapshot;
+
 class ParticleEmitter : public Behaviour {
 public:
+    ParticleEmitter();
+    ~ParticleEmitter() override;
+
     // Settings (scene fields). The defaults are those of a new emitter made in code.
     int capacity = 1000;
     float startLifetime = 5.0f;   // seconds
@@ -85,7 +91,12 @@ private:
     friend class ParticleSystem;
     Particle makeParticle() const;
     bool pushParticle(Particle p);
-    void collide(Particle& p, Vec3 from, float dt);
+    template <bool Collide>
+    void advance(float dt, Vec3 gravityStep, bool sizeChanges);
+    void collide(Particle& p, Vec3 from, const SweepSnapshot* nearby);
+    // The colliders this step's particles may hit, when there are enough particles to be
+    // worth copying them out; null otherwise.
+    const SweepSnapshot* snapshotNearby();
 
     std::vector<Particle> particles_;
     struct Event {
@@ -93,6 +104,8 @@ private:
         const Object* object;
     };
     std::vector<Event> events_;
+    std::vector<ParticleEmitter*> below_;  // clear's working list
+    std::unique_ptr<SweepSnapshot> nearby_;
     float emissionDebt_ = 0.0f;
     float cycleTime_ = 0.0f;
     bool playing_ = false;

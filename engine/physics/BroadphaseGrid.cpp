@@ -1,208 +1,363 @@
 #include "engine/physics/BroadphaseGrid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <glm/common.hpp>
+#include <glm/vector_relational.hpp>
 
 namespace engine {
 
 namespace {
 
-// Cell coordinates are kept within 21 bits per axis so a cell packs into one 64-bit key;
-// beyond about a million cells from the origin everything shares the border cells, which
-// costs speed, never correctness.
-constexpr int kCoordLimit = 1 << 20;
-// A box filling more cells than this goes on the large list.
-constexpr double kLargeCells = 64;
-
-int toCell(float v, float cellSize) {
-    float c = std::floor(v / cellSize);
-    return static_cast<int>(std::clamp(c, static_cast<float>(-kCoordLimit), static_cast<float>(kCoordLimit - 1)));
-}
-
-// In double: a range may span the whole coordinate space.
-double cellCount(glm::ivec3 lo, glm::ivec3 hi) {
-    return (hi.x - lo.x + 1.0) * (hi.y - lo.y + 1.0) * (hi.z - lo.z + 1.0);
-}
+// The region may hold this many cells, or a few per id when there are more ids; past that
+// its cells get coarser.
+constexpr double kRegionCells = 16384;
+constexpr double kRegionCellsPerId = 4;
+// Boxes wider than this many of the grid's cells stay out of region fitting (floors, walls).
+constexpr float kWideCells = 32;
+// Cell coordinates are clamped this far out before they become integers.
+constexpr float kCoordLimit = 1 << 30;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finiteBox(const Bounds& box) { return finite(box.center) && finite(box.extents); }
+
+// floor, clamped; without SSE4.1 std::floor is a library call, and this runs for every query.
+int toCell(float offset, float inverse) {
+    const float v = std::clamp(offset * inverse, -kCoordLimit, kCoordLimit);
+    const int truncated = static_cast<int>(v);
+    return truncated - (v < static_cast<float>(truncated) ? 1 : 0);
+}
+
+std::uint32_t layerBit(int layer) { return 1u << layer; }
 
 } // namespace
 
-BroadphaseGrid::BroadphaseGrid(float cellSize) : cellSize_(cellSize > 0.0f ? cellSize : 2.0f) {}
+BroadphaseGrid::BroadphaseGrid(float cellSize)
+    : cellSize_(cellSize > 0.0f ? cellSize : 2.0f),
+      region_{cellSize_, Vec3(cellSize_), kVec3Zero, glm::ivec3(0)},
+      inverse_(1.0f / cellSize_) {}
 
-std::uint64_t BroadphaseGrid::key(int x, int y, int z) {
-    auto part = [](int v) { return static_cast<std::uint64_t>(v + kCoordLimit) & 0x1fffffu; };
-    return (part(x) << 42) | (part(y) << 21) | part(z);
+std::size_t BroadphaseGrid::cellIndex(int x, int y, int z) const {
+    const glm::ivec3 d = region_.dims;
+    return static_cast<std::size_t>(x) +
+           static_cast<std::size_t>(d.x) * (static_cast<std::size_t>(y) + static_cast<std::size_t>(d.y) * static_cast<std::size_t>(z));
 }
 
-bool BroadphaseGrid::cellRange(const Bounds& box, float margin, glm::ivec3& lo, glm::ivec3& hi) const {
-    Vec3 mn = box.min() - Vec3(margin), mx = box.max() + Vec3(margin);
-    if (!finite(mn) || !finite(mx)) return false;
-    for (int i = 0; i < 3; ++i) {
-        lo[i] = toCell(mn[i], cellSize_);
-        hi[i] = toCell(mx[i], cellSize_);
-    }
+bool BroadphaseGrid::fitsCell(const Bounds& box) const {
+    if (!finiteBox(box)) return false;
+    // Along a flat axis the slab takes any size; elsewhere at most a cell across.
+    for (int i = 0; i < 3; ++i)
+        if (region_.dims[i] != 1 && box.extents[i] > 0.5f * region_.coarse) return false;
     return true;
 }
 
-std::uint32_t BroadphaseGrid::nextStamp() const {
-    if (++stamp_ == 0) {
-        std::fill(seen_.begin(), seen_.end(), 0u);
-        stamp_ = 1;
+bool BroadphaseGrid::centreCell(const Bounds& box, int& cell) const {
+    if (region_.dims.x == 0) return false;
+    glm::ivec3 c;
+    for (int i = 0; i < 3; ++i) {
+        c[i] = toCell(box.center[i] - region_.corner[i], inverse_[i]);
+        if (c[i] < 0 || c[i] >= region_.dims[i]) return false;
     }
-    return stamp_;
+    cell = static_cast<int>(cellIndex(c.x, c.y, c.z));
+    return true;
 }
 
-void BroadphaseGrid::file(int id, Item& item, const Bounds& box) {
-    // A small margin keeps points computed on a surface inside the cells of its box.
-    glm::ivec3 lo, hi;
-    bool ok = cellRange(box, 1e-3f * cellSize_, lo, hi);
-    item.present = true;
-    if (!ok || cellCount(lo, hi) > kLargeCells) {
-        item.large = true;
-        large_.push_back(id);
+BroadphaseGrid::Record BroadphaseGrid::record(int id) const {
+    // A small margin keeps points computed on a surface inside the box as tested.
+    const Bounds& box = boxes_[id];
+    const Vec3 m(margin());
+    return Record{box.min() - m, id, box.max() + m, layerBit(items_[id].layer)};
+}
+
+// The region around the centres of the boxes that are not too wide: along an axis where they
+// span at most two cells, one slab with half a cell to spare each side; else padded by a
+// quarter of the extent and a cell each side so movers do not refit it at every step. Coarser
+// cells while it would need too many.
+BroadphaseGrid::Region BroadphaseGrid::plan(bool& any) const {
+    Vec3 lo(kInfinity), hi(-kInfinity), width(0.0f);
+    any = false;
+    const float wide = kWideCells * cellSize_;
+    for (const auto& ids : members_)
+        for (int id : ids) {
+            const Bounds& box = boxes_[id];
+            if (!finiteBox(box) || box.extents.x > wide || box.extents.y > wide || box.extents.z > wide) continue;
+            lo = glm::min(lo, box.center);
+            hi = glm::max(hi, box.center);
+            width = glm::max(width, 2.0f * box.extents);
+            any = true;
+        }
+    Region r{cellSize_, Vec3(cellSize_), kVec3Zero, glm::ivec3(0)};
+    if (!any) return r;
+    const double limit = std::max(kRegionCells, kRegionCellsPerId * static_cast<double>(count_));
+    r.dims = glm::ivec3(1);
+    for (;;) {
+        for (int a = 0; a < 3; ++a) {
+            const float extent = hi[a] - lo[a];
+            if (extent + width[a] <= 2.0f * r.coarse) {
+                r.corner[a] = lo[a] - 0.5f * r.coarse;
+                r.edges[a] = extent + r.coarse;
+                r.dims[a] = 1;
+            } else {
+                r.edges[a] = r.coarse;
+                const float pad = 0.25f * extent + r.coarse;
+                r.corner[a] = lo[a] - pad;
+                const double n = std::ceil((static_cast<double>(extent) + 2.0 * pad) / r.coarse);
+                r.dims[a] = static_cast<int>(std::min(n, 1e9));
+            }
+        }
+        if (r.cells() <= limit || !std::isfinite(r.coarse * 2.0f)) break;
+        r.coarse *= 2.0f;
+    }
+    // Boxes strewn over most of the float range: no region; they all go on the list.
+    if (r.cells() > 1e7 || !finite(r.corner)) r = Region{cellSize_, Vec3(cellSize_), kVec3Zero, glm::ivec3(0)};
+    return r;
+}
+
+void BroadphaseGrid::fit() {
+    bool any;
+    const Region r = plan(any);
+    const bool same = r.dims == region_.dims;
+    region_ = r;
+    inverse_ = 1.0f / r.edges;
+    reach_ = Vec3(0.0f);
+    churn_ = 0;
+    large_.clear();
+    if (r.dims.x == 0) {
+        cells_.clear();
+    } else if (same) {
+        for (Cell& c : cells_) {
+            c.records.clear();
+            c.layers = 0;
+        }
+    } else {
+        cells_.assign(static_cast<std::size_t>(r.cells()), {});
+    }
+    for (const auto& ids : members_)
+        for (int id : ids) {
+            int cell = -1;
+            if (!fitsCell(boxes_[id]) || !centreCell(boxes_[id], cell)) cell = -1;
+            fileInto(id, items_[id], cell);
+        }
+}
+
+void BroadphaseGrid::fileInto(int id, Item& item, int cell) {
+    const Record r = record(id);
+    item.cell = cell;
+    if (cell < 0) {
+        item.index = static_cast<int>(large_.size());
+        large_.push_back(r);
         return;
     }
-    item.large = false;
-    item.lo = lo;
-    item.hi = hi;
-    for (int x = lo.x; x <= hi.x; ++x)
-        for (int y = lo.y; y <= hi.y; ++y)
-            for (int z = lo.z; z <= hi.z; ++z) cells_[key(x, y, z)].push_back(id);
-    ++filedInCells_;
-    if (occupiedLo_.x > occupiedHi_.x) {
-        occupiedLo_ = lo;
-        occupiedHi_ = hi;
-    } else {
-        occupiedLo_ = glm::min(occupiedLo_, lo);
-        occupiedHi_ = glm::max(occupiedHi_, hi);
+    Cell& c = cells_[static_cast<std::size_t>(cell)];
+    item.index = static_cast<int>(c.records.size());
+    c.records.push_back(r);
+    c.layers |= r.layerBit;
+    reach_ = glm::max(reach_, boxes_[id].extents + Vec3(margin()));
+}
+
+void BroadphaseGrid::file(int id, Item& item) {
+    const Bounds& box = boxes_[id];
+    if (!fitsCell(box)) {
+        fileInto(id, item, -1);
+        return;
     }
+    int cell;
+    if (!centreCell(box, cell)) {
+        // Refiles every id, this one included.
+        fit();
+        return;
+    }
+    fileInto(id, item, cell);
 }
 
 void BroadphaseGrid::unfile(int id, Item& item) {
-    if (!item.present) return;
-    item.present = false;
-    if (item.large) {
-        auto it = std::find(large_.begin(), large_.end(), id);
-        if (it != large_.end()) {
-            *it = large_.back();
-            large_.pop_back();
-        }
-        return;
+    Cell* cell = item.cell < 0 ? nullptr : &cells_[static_cast<std::size_t>(item.cell)];
+    auto& records = cell ? cell->records : large_;
+    const auto at = static_cast<std::size_t>(item.index);
+    if (at < records.size() && records[at].id == id) {
+        records[at] = records.back();
+        items_[records[at].id].index = item.index;
+        records.pop_back();
     }
-    for (int x = item.lo.x; x <= item.hi.x; ++x)
-        for (int y = item.lo.y; y <= item.hi.y; ++y)
-            for (int z = item.lo.z; z <= item.hi.z; ++z) {
-                auto found = cells_.find(key(x, y, z));
-                if (found == cells_.end()) continue;
-                auto& ids = found->second;
-                auto it = std::find(ids.begin(), ids.end(), id);
-                if (it != ids.end()) {
-                    *it = ids.back();
-                    ids.pop_back();
-                }
-            }
-    --filedInCells_;
+    if (cell) {
+        cell->layers = 0;
+        for (const Record& r : cell->records) cell->layers |= r.layerBit;
+    }
+    item.cell = -1;
+    item.index = -1;
 }
 
-void BroadphaseGrid::set(int id, const Bounds& box) {
+void BroadphaseGrid::set(int id, const Bounds& box, int layer) {
     if (id < 0) return;
+    if (layer < 0 || layer > 31) layer = 0;
     if (static_cast<std::size_t>(id) >= items_.size()) {
         items_.resize(id + 1);
         boxes_.resize(id + 1);
-        seen_.resize(id + 1, 0u);
     }
     Item& item = items_[id];
-    boxes_[id] = box;
-    if (item.present && !item.large) {
-        glm::ivec3 lo, hi;
-        // Still in the same cells: nothing to refile.
-        if (cellRange(box, 1e-3f * cellSize_, lo, hi) && lo == item.lo && hi == item.hi) return;
+    if (item.present && item.layer == layer && item.cell >= 0) {
+        int cell;
+        // Still in the same cell: only the bounds beside it change.
+        if (fitsCell(box) && centreCell(box, cell) && cell == item.cell) {
+            boxes_[id] = box;
+            cells_[static_cast<std::size_t>(cell)].records[static_cast<std::size_t>(item.index)] = record(id);
+            reach_ = glm::max(reach_, box.extents + Vec3(margin()));
+            return;
+        }
     }
-    if (!item.present) ++count_;
-    unfile(id, item);
-    file(id, item, box);
+    if (item.present) {
+        unfile(id, item);
+        if (item.layer != layer) {
+            auto& from = members_[item.layer];
+            from[static_cast<std::size_t>(item.member)] = from.back();
+            items_[from.back()].member = item.member;
+            from.pop_back();
+            item.layer = layer;
+            item.member = static_cast<int>(members_[layer].size());
+            members_[layer].push_back(id);
+        }
+    } else {
+        ++count_;
+        item.present = true;
+        item.layer = layer;
+        item.member = static_cast<int>(members_[layer].size());
+        members_[layer].push_back(id);
+    }
+    boxes_[id] = box;
+    ++churn_;
+    file(id, item);
 }
 
 void BroadphaseGrid::remove(int id) {
     if (!contains(id)) return;
-    unfile(id, items_[id]);
+    Item& item = items_[id];
+    unfile(id, item);
+    auto& ids = members_[item.layer];
+    ids[static_cast<std::size_t>(item.member)] = ids.back();
+    items_[ids.back()].member = item.member;
+    ids.pop_back();
+    item.member = -1;
+    item.present = false;
     --count_;
+    ++churn_;
 }
 
 bool BroadphaseGrid::contains(int id) const {
     return id >= 0 && static_cast<std::size_t>(id) < items_.size() && items_[id].present;
 }
 
+std::size_t BroadphaseGrid::count(LayerMask mask) const {
+    std::size_t n = 0;
+    for (std::uint32_t bits = mask.bits; bits; bits &= bits - 1) n += members_[std::countr_zero(bits)].size();
+    return n;
+}
+
 void BroadphaseGrid::setCellSize(float cellSize) {
     if (!(cellSize > 0.0f) || cellSize == cellSize_) return;
     cellSize_ = cellSize;
-    cells_.clear();
-    large_.clear();
-    filedInCells_ = 0;
-    occupiedLo_ = glm::ivec3(0);
-    occupiedHi_ = glm::ivec3(-1);
-    for (std::size_t id = 0; id < items_.size(); ++id)
-        if (items_[id].present) file(static_cast<int>(id), items_[id], boxes_[id]);
+    fit();
 }
 
-void BroadphaseGrid::appendCell(int x, int y, int z, std::vector<int>& out, std::uint32_t stamp) const {
-    auto found = cells_.find(key(x, y, z));
-    if (found == cells_.end()) return;
-    for (int id : found->second)
-        if (seen_[id] != stamp) {
-            seen_[id] = stamp;
-            out.push_back(id);
-        }
+bool BroadphaseGrid::cellRange(Vec3 mn, Vec3 mx, glm::ivec3& lo, glm::ivec3& hi) const {
+    if (region_.dims.x == 0) return false;
+    // Branch-free: this runs for every query.
+    const Vec3 limit(kCoordLimit);
+    const Vec3 a = glm::clamp((mn - reach_ - region_.corner) * inverse_, -limit, limit);
+    const Vec3 b = glm::clamp((mx + reach_ - region_.corner) * inverse_, -limit, limit);
+    const glm::ivec3 ta(a), tb(b);
+    lo = glm::max(ta - glm::ivec3(glm::lessThan(a, Vec3(ta))), glm::ivec3(0));
+    hi = glm::min(tb - glm::ivec3(glm::lessThan(b, Vec3(tb))), region_.dims - glm::ivec3(1));
+    return lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
 }
 
-void BroadphaseGrid::appendLarge(std::vector<int>& out, std::uint32_t stamp) const {
-    for (int id : large_)
-        if (seen_[id] != stamp) {
-            seen_[id] = stamp;
-            out.push_back(id);
-        }
+void BroadphaseGrid::appendCell(const Cell& cell, Vec3 mn, Vec3 mx, std::uint32_t mask, std::vector<int>& out) const {
+    // Every record is written and kept when it passes: whether one does is as good as random,
+    // and a branch on it would often guess wrong.
+    std::size_t n = out.size();
+    out.resize(n + cell.records.size());
+    int* ids = out.data();
+    for (const Record& r : cell.records) {
+        ids[n] = r.id;
+        n += static_cast<std::size_t>(((r.layerBit & mask) != 0) & (r.min.x <= mx.x) & (r.max.x >= mn.x) &
+                                      (r.min.y <= mx.y) & (r.max.y >= mn.y) & (r.min.z <= mx.z) & (r.max.z >= mn.z));
+    }
+    out.resize(n);
+}
+
+void BroadphaseGrid::appendLarge(std::uint32_t mask, std::vector<int>& out) const {
+    // Handed out untested: some of them are not even finite.
+    for (const Record& r : large_)
+        if (r.layerBit & mask) out.push_back(r.id);
 }
 
 bool BroadphaseGrid::query(const Bounds& box, std::vector<int>& out, std::size_t maxCells) const {
+    const Vec3 mn = box.min(), mx = box.max();
+    if (!finite(mn) || !finite(mx)) return false;
     glm::ivec3 lo, hi;
-    if (!cellRange(box, 0.0f, lo, hi)) return false;
-    std::uint32_t stamp = nextStamp();
-    if (filedInCells_ > 0) {
-        lo = glm::max(lo, occupiedLo_);
-        hi = glm::min(hi, occupiedHi_);
-    }
-    bool anyCells = filedInCells_ > 0 && lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
-    if (anyCells && cellCount(lo, hi) > static_cast<double>(maxCells)) return false;
-    appendLarge(out, stamp);
+    const bool anyCells = cellRange(mn, mx, lo, hi);
+    if (anyCells && (hi.x - lo.x + 1.0) * (hi.y - lo.y + 1.0) * (hi.z - lo.z + 1.0) > static_cast<double>(maxCells))
+        return false;
+    appendLarge(~0u, out);
     if (!anyCells) return true;
-    for (int x = lo.x; x <= hi.x; ++x)
-        for (int y = lo.y; y <= hi.y; ++y)
-            for (int z = lo.z; z <= hi.z; ++z) appendCell(x, y, z, out, stamp);
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y) {
+            const std::size_t row = cellIndex(0, y, z);
+            for (int x = lo.x; x <= hi.x; ++x) appendCell(cells_[row + static_cast<std::size_t>(x)], mn, mx, ~0u, out);
+        }
     return true;
 }
 
-void BroadphaseGrid::all(std::vector<int>& out) const {
-    for (std::size_t id = 0; id < items_.size(); ++id)
-        if (items_[id].present) out.push_back(static_cast<int>(id));
+void BroadphaseGrid::query(const Bounds& box, LayerMask mask, std::vector<int>& out, std::size_t minCells) const {
+    const Vec3 mn = box.min(), mx = box.max();
+    glm::ivec3 lo, hi;
+    const bool boxFinite = finite(mn) && finite(mx);
+    const bool anyCells = boxFinite && cellRange(mn, mx, lo, hi);
+    if (!boxFinite || (anyCells && (hi.x - lo.x + 1.0) * (hi.y - lo.y + 1.0) * (hi.z - lo.z + 1.0) >
+                                       static_cast<double>(std::max(minCells, count(mask))))) {
+        all(mask, out);
+        return;
+    }
+    appendLarge(mask.bits, out);
+    if (!anyCells) return;
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y) {
+            const std::size_t row = cellIndex(0, y, z);
+            for (int x = lo.x; x <= hi.x; ++x) {
+                const Cell& cell = cells_[row + static_cast<std::size_t>(x)];
+                if (cell.layers & mask.bits) appendCell(cell, mn, mx, mask.bits, out);
+            }
+        }
 }
 
-BroadphaseGrid::RayWalk BroadphaseGrid::walk(Vec3 origin, Vec3 direction, float maxDistance, float inflate) const {
+void BroadphaseGrid::all(LayerMask mask, std::vector<int>& out) const {
+    for (std::uint32_t bits = mask.bits; bits; bits &= bits - 1) {
+        const auto& ids = members_[std::countr_zero(bits)];
+        out.insert(out.end(), ids.begin(), ids.end());
+    }
+}
+
+BroadphaseGrid::RayWalk BroadphaseGrid::walk(Vec3 origin, Vec3 direction, float maxDistance, float inflate,
+                                             LayerMask mask) const {
     RayWalk w;
-    w.origin = origin;
-    w.direction = direction;
-    w.stamp = nextStamp();
-    w.reach = inflate > 0.0f ? static_cast<int>(std::ceil(inflate / cellSize_)) : 0;
-    if (filedInCells_ == 0 || !finite(origin) || !finite(direction)) {
+    w.mask = mask.bits;
+    if (region_.dims.x == 0 || !finite(origin) || !finite(direction)) {
         w.done = true;
         return w;
     }
-    // Only the occupied region (grown by the reach) can hold anything: clip the ray to it.
-    w.lo = occupiedLo_ - glm::ivec3(w.reach);
-    w.hi = occupiedHi_ + glm::ivec3(w.reach);
-    Vec3 boxMin = Vec3(w.lo) * cellSize_, boxMax = Vec3(w.hi + glm::ivec3(1)) * cellSize_;
+    // A box filed in a cell reaches its half size beyond it.
+    for (int i = 0; i < 3; ++i) {
+        const float around = std::max(inflate, 0.0f) + reach_[i];
+        w.reach[i] = static_cast<int>(std::min(std::ceil(around * inverse_[i]), 1e6f));
+    }
+    // Work from the region's corner; only the region (grown by the reach) can hold anything,
+    // so the ray is clipped to it.
+    origin -= region_.corner;
+    const Vec3 cell = region_.edges;
+    w.lo = -w.reach;
+    w.hi = region_.dims - glm::ivec3(1) + w.reach;
+    Vec3 boxMin = Vec3(w.lo) * cell, boxMax = Vec3(w.hi + glm::ivec3(1)) * cell;
     float t0 = 0.0f, t1 = maxDistance;
     for (int i = 0; i < 3; ++i) {
         if (std::abs(direction[i]) < 1e-12f) {
@@ -219,15 +374,15 @@ BroadphaseGrid::RayWalk BroadphaseGrid::walk(Vec3 origin, Vec3 direction, float 
     }
     Vec3 p = origin + direction * t0;
     for (int i = 0; i < 3; ++i) {
-        w.cell[i] = std::clamp(toCell(p[i], cellSize_), w.lo[i], w.hi[i]);
+        w.cell[i] = std::clamp(toCell(p[i], inverse_[i]), w.lo[i], w.hi[i]);
         if (direction[i] > 1e-12f) {
             w.step[i] = 1;
-            w.tMax[i] = t0 + ((w.cell[i] + 1) * cellSize_ - p[i]) / direction[i];
-            w.tDelta[i] = cellSize_ / direction[i];
+            w.tMax[i] = t0 + ((w.cell[i] + 1) * cell[i] - p[i]) / direction[i];
+            w.tDelta[i] = cell[i] / direction[i];
         } else if (direction[i] < -1e-12f) {
             w.step[i] = -1;
-            w.tMax[i] = t0 + (w.cell[i] * cellSize_ - p[i]) / direction[i];
-            w.tDelta[i] = -cellSize_ / direction[i];
+            w.tMax[i] = t0 + (w.cell[i] * cell[i] - p[i]) / direction[i];
+            w.tDelta[i] = -cell[i] / direction[i];
         } else {
             w.step[i] = 0;
             w.tMax[i] = kInfinity;
@@ -242,19 +397,28 @@ BroadphaseGrid::RayWalk BroadphaseGrid::walk(Vec3 origin, Vec3 direction, float 
 bool BroadphaseGrid::next(RayWalk& w, std::vector<int>& out, float& enter) const {
     if (!w.largeDone) {
         w.largeDone = true;
-        appendLarge(out, w.stamp);
+        appendLarge(w.mask, out);
         enter = 0.0f;
         return true;
     }
     if (w.done) return false;
     enter = w.t;
-    const int r = w.reach;
-    for (int x = w.cell.x - r; x <= w.cell.x + r; ++x)
-        for (int y = w.cell.y - r; y <= w.cell.y + r; ++y)
-            for (int z = w.cell.z - r; z <= w.cell.z + r; ++z) {
+    // The block of cells around this one; after the first, only the face the last step added:
+    // the rest was visited before, as the walk only ever moves forward along each axis.
+    glm::ivec3 lo = w.cell - w.reach, hi = w.cell + w.reach;
+    if (w.lastAxis >= 0) lo[w.lastAxis] = hi[w.lastAxis] = w.cell[w.lastAxis] + w.step[w.lastAxis] * w.reach[w.lastAxis];
+    lo = glm::max(lo, glm::ivec3(0));
+    hi = glm::min(hi, region_.dims - glm::ivec3(1));
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x) {
                 ++w.lookups;
-                appendCell(x, y, z, out, w.stamp);
+                const Cell& cell = cells_[cellIndex(x, y, z)];
+                if (!(cell.layers & w.mask)) continue;
+                for (const Record& r : cell.records)
+                    if (r.layerBit & w.mask) out.push_back(r.id);
             }
+    ++w.lookups;  // a step through cells outside the region costs too
     int axis = 0;
     if (w.tMax[1] < w.tMax[axis]) axis = 1;
     if (w.tMax[2] < w.tMax[axis]) axis = 2;
@@ -262,6 +426,7 @@ bool BroadphaseGrid::next(RayWalk& w, std::vector<int>& out, float& enter) const
         w.done = true;
     } else {
         w.t = w.tMax[axis];
+        w.lastAxis = axis;
         w.cell[axis] += w.step[axis];
         w.tMax[axis] += w.tDelta[axis];
         if (w.cell[axis] < w.lo[axis] || w.cell[axis] > w.hi[axis]) w.done = true;
@@ -270,20 +435,15 @@ bool BroadphaseGrid::next(RayWalk& w, std::vector<int>& out, float& enter) const
 }
 
 void BroadphaseGrid::tighten() {
-    std::size_t nonEmpty = 0;
-    for (auto& [k, ids] : cells_)
-        if (!ids.empty()) ++nonEmpty;
-    if (cells_.size() > 2 * nonEmpty + 1024)
-        std::erase_if(cells_, [](const auto& entry) { return entry.second.empty(); });
-    occupiedLo_ = glm::ivec3(0);
-    occupiedHi_ = glm::ivec3(-1);
-    bool first = true;
-    for (const Item& item : items_) {
-        if (!item.present || item.large) continue;
-        occupiedLo_ = first ? item.lo : glm::min(occupiedLo_, item.lo);
-        occupiedHi_ = first ? item.hi : glm::max(occupiedHi_, item.hi);
-        first = false;
-    }
+    // Looking costs a pass over the ids, so it waits until enough has changed.
+    if (churn_ == 0 || (churn_ * 2 < count_ && count_ > 64)) return;
+    churn_ = 0;
+    bool any;
+    const Region r = plan(any);
+    if (r.dims == glm::ivec3(0) && region_.dims == glm::ivec3(0)) return;
+    if (r.dims == glm::ivec3(0) || region_.dims == glm::ivec3(0) || r.coarse < region_.coarse ||
+        r.cells() * 4.0 < region_.cells())
+        fit();
 }
 
 } // namespace engine

@@ -34,6 +34,9 @@ public:
         return validLayer(layerA) && validLayer(layerB) && ((rows_[layerA] >> layerB) & 1u);
     }
 
+    // The layers that touch this one, as mask bits; none for a layer outside 0 to 31.
+    std::uint32_t row(int layer) const { return validLayer(layer) ? rows_[layer] : 0u; }
+
 private:
     void set(int row, int layer, bool ignored) {
         if (ignored)

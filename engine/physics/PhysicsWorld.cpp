@@ -142,6 +142,13 @@ void PhysicsWorld::componentDestroyed(Component& component) {
     }
 }
 
+void PhysicsWorld::layerChanged(Object& object) {
+    auto it = watches_.find(&object.transform());
+    if (it == watches_.end()) return;
+    for (int slot : it->second->slots)
+        if (entries_[slot].collider && &entries_[slot].collider->object() == &object) markDirty(slot);
+}
+
 void PhysicsWorld::markDirty(int slot) {
     Entry& e = entries_[slot];
     if (e.dirty || !e.collider) return;
@@ -157,7 +164,8 @@ void PhysicsWorld::refresh() {
         e.shape = e.collider->computeShape();
         e.bounds = e.shape.bounds();
         e.valid = finite(e.bounds.center) && finite(e.bounds.extents);
-        grid_.set(slot, e.bounds);
+        e.layer = e.collider->object().layer();
+        grid_.set(slot, e.bounds, e.layer);
     }
     dirty_.clear();
 }
@@ -187,23 +195,23 @@ bool PhysicsWorld::accepts(const Entry& e, LayerMask mask, QueryTriggers trigger
     return true;
 }
 
-void PhysicsWorld::candidates(const Bounds& box, std::vector<int>& out) {
+void PhysicsWorld::candidates(const Bounds& box, LayerMask mask, std::vector<int>& out) {
     out.clear();
-    // Past about one cell per collider a full scan costs less than walking the cells.
-    if (useBroadphase_ && grid_.query(box, out, std::max<std::size_t>(64, colliderCount_))) return;
-    out.clear();
-    grid_.all(out);
+    if (useBroadphase_)
+        grid_.query(box, mask, out);
+    else
+        grid_.all(mask, out);
 }
 
 template <typename Test>
 void PhysicsWorld::castCandidates(Vec3 origin, Vec3 direction, float maxDistance, float inflate,
-                                  bool nearestOnly, Test&& test) {
+                                  bool nearestOnly, LayerMask mask, Test&& test) {
     std::vector<int>& near = scratch_;
     near.clear();
     if (useBroadphase_) {
-        BroadphaseGrid::RayWalk walk = grid_.walk(origin, direction, maxDistance, inflate);
+        BroadphaseGrid::RayWalk walk = grid_.walk(origin, direction, maxDistance, inflate, mask);
         const std::size_t budget = std::max<std::size_t>(256, 2 * colliderCount_);
-        const float slack = 1e-3f * grid_.cellSize();
+        const float slack = 1e-3f * grid_.cellEdge();
         float enter = 0.0f;
         while (grid_.next(walk, near, enter)) {
             // Whatever is first met in this cell or later lies at least this far along.
@@ -217,8 +225,19 @@ void PhysicsWorld::castCandidates(Vec3 origin, Vec3 direction, float maxDistance
         // colliders are tested again; the tests keep the best or skip repeats.
     }
     near.clear();
-    grid_.all(near);
+    grid_.all(mask, near);
     for (int slot : near) test(slot);
+}
+
+void PhysicsWorld::gatherShapes(LayerMask mask, QueryTriggers triggers, std::vector<ShapeEntry>& out) {
+    out.clear();
+    refresh();
+    scratch_.clear();
+    grid_.all(mask, scratch_);
+    for (int slot : scratch_) {
+        const Entry& e = entries_[slot];
+        if (e.collider && accepts(e, mask, triggers)) out.push_back({e.shape, e.bounds, e.serial, e.collider});
+    }
 }
 
 RaycastHit PhysicsWorld::makeHit(const Entry& e, Vec3 point, Vec3 normal, float distance) const {
@@ -244,12 +263,13 @@ void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider
     out.clear();
     if (!(radius >= 0.0f) || !finite(center)) return;
     refresh();
-    candidates(Bounds{center, Vec3(radius)}, scratch_);
+    candidates(Bounds{center, Vec3(radius)}, mask, scratch_);
     auto& found = found_;
     found.clear();
     for (int slot : scratch_) {
         const Entry& e = entries_[slot];
-        if (!e.collider || !accepts(e, mask, triggers) || !e.shape.overlapsSphere(center, radius)) continue;
+        // The shape first: it sits in the entry, the filters need the collider and its object.
+        if (!e.collider || !e.valid || !e.shape.overlapsSphere(center, radius) || !accepts(e, mask, triggers)) continue;
         found.emplace_back(e.serial, e.collider);
     }
     std::sort(found.begin(), found.end());
@@ -260,10 +280,10 @@ void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider
 bool PhysicsWorld::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
     if (!(radius >= 0.0f) || !finite(center)) return false;
     refresh();
-    candidates(Bounds{center, Vec3(radius)}, scratch_);
+    candidates(Bounds{center, Vec3(radius)}, mask, scratch_);
     for (int slot : scratch_) {
         const Entry& e = entries_[slot];
-        if (e.collider && accepts(e, mask, triggers) && e.shape.overlapsSphere(center, radius)) return true;
+        if (e.collider && e.valid && e.shape.overlapsSphere(center, radius) && accepts(e, mask, triggers)) return true;
     }
     return false;
 }
@@ -313,7 +333,7 @@ bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float m
     test.d = d;
     test.mask = mask;
     test.triggers = triggers;
-    castCandidates(origin, d, maxDistance, 0.0f, true, test);
+    castCandidates(origin, d, maxDistance, 0.0f, true, mask, test);
     if (test.slot < 0) return false;
     hit = makeHit(entries_[test.slot], test.point, test.normal, test.best);
     return true;
@@ -345,7 +365,7 @@ bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, Raycast
     test.radius = radius;
     test.mask = mask;
     test.triggers = triggers;
-    castCandidates(origin, d, maxDistance, radius, true, test);
+    castCandidates(origin, d, maxDistance, radius, true, mask, test);
     if (test.slot < 0) return false;
     hit = makeHit(entries_[test.slot], test.point, test.normal, test.best);
     return true;
@@ -378,7 +398,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
             if (e.shape.raycast(origin, d, maxDistance, t, n)) found.push_back({t, e.serial, slot, n});
         }
     } test{this, origin, d, maxDistance, mask, triggers, {}};
-    castCandidates(origin, d, maxDistance, 0.0f, false, test);
+    castCandidates(origin, d, maxDistance, 0.0f, false, mask, test);
     auto& found = test.found;
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.serial < b.serial;
@@ -453,7 +473,7 @@ void PhysicsWorld::resolveContacts() {
                 refresh();
                 const int mine = c->slot_;
                 WorldShape shape = entries_[mine].shape;
-                candidates(entries_[mine].bounds, near);
+                candidates(entries_[mine].bounds, touching(entries_[mine].layer), near);
                 std::sort(near.begin(), near.end(),
                           [this](int x, int y) { return entries_[x].serial < entries_[y].serial; });
                 for (int slot : near) {
@@ -492,7 +512,7 @@ void PhysicsWorld::findTriggerEntries() {
         if (!e.collider || !e.valid || !e.collider->isTrigger || !live(*e.collider)) continue;
         Collider& trigger = *e.collider;
         RigidBody* triggerBody = trigger.attachedRigidBody();
-        candidates(e.bounds, near);
+        candidates(e.bounds, touching(e.layer), near);
         for (int slot : near) {
             if (static_cast<std::size_t>(slot) == s) continue;
             const Entry& f = entries_[slot];

@@ -85,6 +85,18 @@ public:
     std::vector<Collider*> collidersOf(const RigidBody& body) const;
     void collidersOf(const RigidBody& body, std::vector<Collider*>& out) const;
     std::size_t colliderCount() const { return colliderCount_; }
+    // Of the mask's layers.
+    std::size_t colliderCount(LayerMask mask) const { return grid_.count(mask); }
+
+    // A collider's shape as the queries test it, for a caller that runs many tests at once.
+    struct ShapeEntry {
+        WorldShape shape;
+        Bounds bounds;
+        std::uint64_t serial = 0;  // the query order: older first on ties
+        Collider* collider = nullptr;
+    };
+    // Every collider of the mask's layers that a query with these triggers would find now.
+    void gatherShapes(LayerMask mask, QueryTriggers triggers, std::vector<ShapeEntry>& out);
     std::size_t bodyCount() const;
 
     // Called by the components.
@@ -96,6 +108,7 @@ public:
     void fixedStep() override;
     void frameEnd() override;
     void componentDestroyed(Component& component) override;
+    void layerChanged(Object& object) override;
 
 private:
     std::vector<int> nearScratch_;
@@ -105,6 +118,7 @@ private:
         std::uint64_t serial = 0;
         WorldShape shape;
         Bounds bounds;
+        int layer = 0;     // the object's, as filed in the grid
         bool valid = false;  // a finite shape; a broken pose takes part in nothing
         bool dirty = false;
     };
@@ -123,11 +137,14 @@ private:
     void removeCollider(Collider& collider);
     bool accepts(const Entry& e, LayerMask mask, QueryTriggers triggers) const;
     bool collides(int layerA, int layerB) const;
-    // Candidate slots near a box: from the grid, or every collider when that is cheaper.
-    void candidates(const Bounds& box, std::vector<int>& out);
+    // Candidate slots of the mask's layers near a box: from the grid, or every collider of a
+    // layer when that is cheaper.
+    void candidates(const Bounds& box, LayerMask mask, std::vector<int>& out);
+    // The layers whose colliders may touch one of `layer`.
+    LayerMask touching(int layer) const { return LayerMask{layers_.row(layer)}; }
     template <typename Test>
     void castCandidates(Vec3 origin, Vec3 direction, float maxDistance, float inflate, bool nearestOnly,
-                        Test&& test);
+                        LayerMask mask, Test&& test);
     RaycastHit makeHit(const Entry& e, Vec3 point, Vec3 normal, float distance) const;
 
     void integrate(float dt);

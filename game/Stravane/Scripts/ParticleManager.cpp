@@ -10,6 +10,7 @@
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/io/log/Log.h"
+#include "engine/math/TurnTowards.h"
 
 ENGINE_RECORD(Stravane::ShotParameter);
 ENGINE_COMPONENT(Stravane::ParticleManager);
@@ -650,10 +651,20 @@ void ParticleManager::Vector_RotateTowards(int number, float speed, Vec3 positio
     Vector_RotateTowards(e, speed, position, *b);
 }
 void ParticleManager::Vector_RotateTowards(Emitter* e, float speed, Vec3 position, Buffer& buffer) {
+    // The working particle is set once, to the last one as read: storing every particle into
+    // it costs more than the turn.
+    const engine::TurnTowards turn(speed, 0.0f);
+    Vec3 lastVelocity{0.0f};
+    std::size_t steered = 0;
     steer(e, &buffer, "Vector_RotateTowards", [&](engine::Particle& q) {
-        p = q;
-        q.velocity = engine::rotateTowards(p.velocity, position - p.position, speed, 0.0f);
+        lastVelocity = q.velocity;
+        q.velocity = turn(q.velocity, position - q.position);
+        ++steered;
     });
+    if (steered > 0) {
+        p = buffer[steered - 1];
+        p.velocity = lastVelocity;
+    }
 }
 
 #undef STRAVANE_INDEXED_STEER
