@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 
 // The grid holds about this many cells per shape, and never more than this many per axis.
-constexpr double kCellsPerShape = 16;
+constexpr double kCellsPerShape = 64;
 constexpr int kMaxCellsPerAxis = 256;
 
 bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -88,10 +88,11 @@ bool SweepSnapshot::sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) co
     if (!everything) {
         // The box the sweep covers, grown a hair (more far from the origin, where the shapes'
         // boxes are rounded coarser) so a touch on an edge is not missed.
-        const Vec3 far = glm::max(glm::abs(from), glm::abs(to));
-        const float length = glm::length(to - from);
-        const Vec3 grow(radius + 1e-3f * (1.0f + length) + 1e-5f * std::max({far.x, far.y, far.z}));
-        const Vec3 mn = glm::min(from, to) - grow, mx = glm::max(from, to) + grow;
+        // The sum of the sides stands in for the length: no square root.
+        const Vec3 low = glm::min(from, to), high = glm::max(from, to);
+        const Vec3 far = glm::max(glm::abs(low), glm::abs(high)), side = high - low;
+        const Vec3 grow(radius + 1e-3f * (1.0f + side.x + side.y + side.z) + 1e-5f * std::max({far.x, far.y, far.z}));
+        const Vec3 mn = low - grow, mx = high + grow;
         if (!finite(mn) || !finite(mx)) {
             everything = true;
         } else {
