@@ -2,7 +2,8 @@
 // scripted player of content/input/play.json, its ship made too tough to die so the game
 // never ends. After a warm-up that brings every pool to its working size, each iteration
 // is one frame of 1/60 s. Reported: frames per second and heap allocations per frame,
-// counted by the global operator new of this program.
+// counted by the global operator new of this program, and the live enemy ships.
+// crowdedFrame/N adds N enemy ships before measuring: frame time against live enemies.
 //
 // KORVATH_ALLOC_SITES=1 also samples the call stacks of the allocations made while
 // measuring and prints the most frequent ones at the end, as "object+offset" return
@@ -26,13 +27,16 @@
 
 #include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
-#include "engine/input/ScriptedInput.h"
 #include "engine/io/DataFolder.h"
-#include "engine/io/SceneManager.h"
 #include "engine/io/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/math/Rotation.h"
 #include "game/Scripts/GameCore/GameControler.h"
+#include "game/Scripts/GameCore/SpawnControler.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
+#include "game/Scripts/UnitsCore/SpaceShipAI.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/io/SceneManager.h"
 
 // ---------------------------------------------------------------- counting allocator
 
@@ -104,7 +108,28 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 
 namespace {
 
-constexpr double kFrameTime = 1.0 / 60.0;
+// The game under way, as tests/frame plays it too.
+constexpr double kGameFrame = 1.0 / 60.0;
+
+// Empty when the game is under way after `warmUpSeconds`; else what went wrong.
+std::string startGameUnderWay(engine::World& world, double warmUpSeconds = 60.0) {
+    std::string error;
+    if (!world.subsystem<engine::ScriptedInput>().load("content/input/play.json", error)) return error;
+    const engine::SceneLoadResult loaded = world.subsystem<engine::SceneManager>().loadFileNow("content/game.json", 2);
+    if (!loaded.ok) return loaded.error;
+    SpaceShip* ship = nullptr;
+    for (int i = 0; i < 600 && !ship; ++i) {
+        world.step(kGameFrame);
+        if (GameControler* c = GameControler::gc.get(); c && c->GetGameState() == GameState::Playing)
+            ship = c->mPlayerShip.get();
+    }
+    if (!ship) return "the scripted Start did not start a game";
+    ship->health = ship->curHealth = 1000000000;
+    const int warmUp = static_cast<int>(warmUpSeconds / kGameFrame);
+    for (int i = 0; i < warmUp; ++i) world.step(kGameFrame);
+    return {};
+}
+
 constexpr double kWarmUpSeconds = 60.0;
 constexpr int kMeasuredFrames = 6000; // 100 game seconds
 
@@ -142,7 +167,17 @@ void printSites() {
     }
 }
 
-void gameFrame(benchmark::State& state) {
+// Counts the enemy ships in play.
+int liveEnemies(const engine::World& world) {
+    int n = 0;
+    for (const SpaceShipAI* ship : world.findObjectsOfType<SpaceShipAI>())
+        if (ship->team == Team::Enemy) ++n;
+    return n;
+}
+
+// Runs the measured frames of a game under way; `prepare` runs once before them.
+template <typename Prepare>
+void measureGame(benchmark::State& state, Prepare prepare) {
     const bool wantSites = std::getenv("KORVATH_ALLOC_SITES") != nullptr;
     if (wantSites) {
         void* warm[1];
@@ -157,34 +192,16 @@ void gameFrame(benchmark::State& state) {
     engine::DataFolder::setPath(data);
     {
         engine::World world;
-        std::string error;
-        if (!world.subsystem<engine::ScriptedInput>().load("content/input/play.json", error)) {
+        if (const std::string error = startGameUnderWay(world, kWarmUpSeconds); !error.empty()) {
             state.SkipWithError(error.c_str());
             return;
         }
-        const engine::SceneLoadResult loaded =
-            world.subsystem<engine::SceneManager>().loadFileNow("content/game.json", 2);
-        if (!loaded.ok) {
-            state.SkipWithError(loaded.error.c_str());
-            return;
-        }
-        SpaceShip* ship = nullptr;
-        for (int i = 0; i < 600 && !ship; ++i) {
-            world.step(kFrameTime);
-            if (GameControler* c = GameControler::gc.get(); c && c->GetGameState() == GameState::Playing)
-                ship = c->mPlayerShip.get();
-        }
-        if (!ship) {
-            state.SkipWithError("the scripted Start did not start a game");
-            return;
-        }
-        ship->health = ship->curHealth = 1000000000;
-        const int warmUp = static_cast<int>(kWarmUpSeconds / kFrameTime);
-        for (int i = 0; i < warmUp; ++i) world.step(kFrameTime);
+        prepare(world);
+        const int enemiesBefore = liveEnemies(world);
 
         sampling = wantSites;
         const std::uint64_t before = allocations.load();
-        for (auto _ : state) world.step(kFrameTime);
+        for (auto _ : state) world.step(kGameFrame);
         const std::uint64_t made = allocations.load() - before;
         sampling = false;
 
@@ -195,6 +212,7 @@ void gameFrame(benchmark::State& state) {
         state.counters["hardLevel"] = c ? c->curHardLevel : 0;
         state.counters["kills"] = c ? c->killCount : 0;
         state.counters["playing"] = c && c->GetGameState() == GameState::Playing ? 1 : 0;
+        state.counters["enemies"] = (enemiesBefore + liveEnemies(world)) / 2.0; // at the start and end
         world.quit();
     }
     engine::ProcessReset::runAll();
@@ -202,8 +220,30 @@ void gameFrame(benchmark::State& state) {
     if (wantSites) printSites();
 }
 
+void gameFrame(benchmark::State& state) {
+    measureGame(state, [](engine::World&) {});
+}
+
+// The same frame with the argument's number of extra enemy ships, spawned at random attack
+// points, where they stay and keep turning to the player: frame time against live enemies.
+void crowdedFrame(benchmark::State& state) {
+    measureGame(state, [&](engine::World&) {
+        SpawnControler* spawner = SpawnControler::sc.get();
+        if (!spawner) return;
+        int id = -1;
+        for (std::size_t i = 0; i < spawner->allAIShips.size(); ++i)
+            if (const SpaceShipAI* t = spawner->allAIShips[i].get(); t && t->type == AIType::RandomPos)
+                id = static_cast<int>(i);
+        if (id < 0) return;
+        const engine::Quat facingDown = engine::euler(engine::Vec3(0.0f, 180.0f, 0.0f));
+        for (std::int64_t i = 0; i < state.range(0); ++i)
+            spawner->SpawnUnit(id, SpawnControler::GetRandomAttackPos(), facingDown);
+    });
+}
+
 } // namespace
 
 BENCHMARK(gameFrame)->Iterations(kMeasuredFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(crowdedFrame)->Arg(0)->Arg(125)->Arg(250)->Arg(500)->Arg(1000)->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -15,9 +15,10 @@ void AudioSystem::frameBegin() {
     lastRealTime_ = now;
     std::erase_if(sources_, [](const Ref<AudioSource>& s) { return !s; });
     // A snapshot: an event listener may start or stop other sources.
-    auto sources = sources_;
-    for (const Ref<AudioSource>& s : sources)
+    snapshot_.assign(sources_.begin(), sources_.end());
+    for (const Ref<AudioSource>& s : snapshot_)
         if (AudioSource* source = s.get()) source->advance(delta, now);
+    snapshot_.clear();
 }
 
 void AudioSystem::add(AudioSource& source) {

@@ -39,6 +39,7 @@ public:
 
 private:
     std::vector<Ref<AudioSource>> sources_;
+    std::vector<Ref<AudioSource>> snapshot_; // the sources advanced this frame, room kept
     std::vector<AudioEvent> events_;
     Notification<const AudioEvent&> onEvent_;
     double lastRealTime_ = 0.0;

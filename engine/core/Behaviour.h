@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,6 +81,8 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false; // onDestroy ran
+    bool running_ = false;   // live and started: in the world's lists of its frame hooks
+    std::uint64_t serial_ = 0; // creation order in its world
     std::vector<RoutineRecord*> routines_;
 };
 

@@ -28,6 +28,7 @@ struct TypeInfo {
     // The declared fields of a freshly made one, written as a scene file would (for tools);
     // empty for types that cannot be made.
     std::function<nlohmann::json()> defaults;
+    unsigned frameHooks = 0; // the FrameHook bits a behaviour type overrides
 };
 
 // Type names as scene files write them: "SphereCollider", "Weapon", "shmup::Bullet".

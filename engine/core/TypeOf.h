@@ -8,6 +8,7 @@
 #include "engine/core/Asset.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Schema.h"
 #include "engine/core/TypeInfo.h"
 
@@ -36,6 +37,7 @@ const TypeInfo& typeInfoOf() {
     if constexpr (std::is_base_of_v<Component, T>) {
         built.kind = TypeKind::Component;
         built.isBehaviour = std::is_base_of_v<Behaviour, T>;
+        built.frameHooks = frameHooksOf<T>();
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
             built.createComponent = [] { return static_cast<Component*>(new T()); };
     } else if constexpr (std::is_base_of_v<Asset, T>) {

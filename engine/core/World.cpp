@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/io/log/Log.h"
@@ -16,8 +17,8 @@ namespace {
 bool editorFlag = false;
 
 // Pre-order: parent first, then each child's subtree in child order.
-void collectTree(Object& root, std::vector<Object*>& out) {
-    std::vector<Object*> stack{&root};
+void collectTree(Object& root, std::vector<Object*>& out, std::vector<Object*>& stack) {
+    stack.assign(1, &root);
     while (!stack.empty()) {
         Object* o = stack.back();
         stack.pop_back();
@@ -25,6 +26,11 @@ void collectTree(Object& root, std::vector<Object*>& out) {
         const auto& children = o->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
+}
+
+void collectTree(Object& root, std::vector<Object*>& out) {
+    std::vector<Object*> stack;
+    collectTree(root, out, stack);
 }
 } // namespace
 
@@ -69,6 +75,7 @@ Object& World::makeObject(std::string name, Object* parent, bool isTemplate) {
     if (parent && parent->isTemplate()) isTemplate = true;
     storage_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name), isTemplate)));
     Object& o = *storage_.back();
+    o.storageIndex_ = storage_.size() - 1;
     o.scene_ = parent ? parent->scene_ : activeScene_;
     o.pending_ = true;
     o.attach(std::make_unique<Transform>(), typeInfoOf<Transform>());
@@ -76,10 +83,9 @@ Object& World::makeObject(std::string name, Object* parent, bool isTemplate) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
-    if (isTemplate)
-        templates_.push_back(&o);
-    else
-        objects_.push_back(&o);
+    auto& list = isTemplate ? templates_ : objects_;
+    o.listIndex_ = list.size();
+    list.push_back(&o);
     return o;
 }
 
@@ -104,7 +110,8 @@ void World::registerComponent(Object& object, Component& component) {
     if (object.template_) return;
     auto* b = dynamic_cast<Behaviour*>(&component);
     if (!b) return;
-    behaviours_.push_back(b);
+    b->serial_ = nextSerial_++;
+    behaviours_.insert(*b, b->serial_);
     if (!object.pending_ && object.activeInHierarchy_) {
         // Attached to a running object: its lifecycle starts before the attach returns.
         if (!b->created_) {
@@ -122,13 +129,32 @@ void World::enableBehaviour(Behaviour& b) {
         b.startQueued_ = true;
         pendingStart_.emplace_back(&b);
     }
+    updateRunning(b);
     b.onEnable();
 }
 
 void World::disableBehaviour(Behaviour& b) {
     if (!b.live_) return;
     b.live_ = false;
+    updateRunning(b);
     b.onDisable();
+}
+
+void World::updateRunning(Behaviour& b) {
+    const bool running = b.live_ && b.started_;
+    if (running == b.running_) return;
+    b.running_ = running;
+    const unsigned hooks = b.typeInfo().frameHooks;
+    auto keep = [&](OrderedSet<Behaviour>& set, unsigned hook) {
+        if (!(hooks & hook)) return;
+        if (running)
+            set.insert(b, b.serial_);
+        else
+            set.erase(b.serial_);
+    };
+    keep(updates_, kHookUpdate);
+    keep(lateUpdates_, kHookLateUpdate);
+    keep(fixedUpdates_, kHookFixedUpdate);
 }
 
 void World::refreshActivation(Object& root) {
@@ -138,7 +164,7 @@ void World::refreshActivation(Object& root) {
     auto& tree = lease->tree;
     auto& activated = lease->activated;
     auto& deactivated = lease->deactivated;
-    collectTree(root, tree);
+    collectTree(root, tree, lease->stack);
     for (Object* o : tree) {
         bool parentActive = !o->parent_ || o->parent_->activeInHierarchy_;
         bool now = o->activeSelf_ && parentActive && !o->destroyPending_;
@@ -250,7 +276,7 @@ Object& World::cloneTree(const Object& original, Object* parent, bool asTemplate
 
 void World::clearPending(Object& root) {
     ScratchLease lease(*this);
-    collectTree(root, lease->tree);
+    collectTree(root, lease->tree, lease->stack);
     for (Object* o : lease->tree) o->pending_ = false;
 }
 
@@ -340,20 +366,21 @@ void World::destroyNow(Object& object) {
     for (Object* o : tree) {
         for (auto& c : o->components_) {
             for (Subsystem* s : systems) s->componentDestroyed(*c);
-            auto it = std::find(behaviours_.begin(), behaviours_.end(), c.get());
-            if (it != behaviours_.end()) *it = nullptr;
+            if (c->typeInfo().isBehaviour) behaviours_.erase(static_cast<Behaviour&>(*c).serial_);
         }
-        auto& list = o->template_ ? templates_ : objects_;
-        auto it = std::find(list.begin(), list.end(), o);
-        if (it != list.end()) *it = nullptr;
+        (o->template_ ? templates_ : objects_)[o->listIndex_] = nullptr;
     }
     // Free the subtree now: every handle to it reads as null from here on.
-    std::vector<const Object*> dead(tree.begin(), tree.end());
-    std::sort(dead.begin(), dead.end());
-    std::erase_if(storage_, [&](const std::unique_ptr<Object>& p) {
-        return std::binary_search(dead.begin(), dead.end(), p.get());
-    });
+    for (Object* o : tree) freeObject(*o);
     needsCompact_ = true;
+}
+
+void World::freeObject(Object& object) {
+    // The last object takes the freed place: storage order means nothing.
+    const std::size_t at = object.storageIndex_;
+    std::swap(storage_[at], storage_.back());
+    storage_[at]->storageIndex_ = at;
+    storage_.pop_back();
 }
 
 void World::destroyComponentNow(Component& component) {
@@ -370,8 +397,7 @@ void World::destroyComponentNow(Component& component) {
     }
     component.destroyPending_ = true;
     for (auto& s : subsystems_) s.subsystem->componentDestroyed(component);
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), &component);
-    if (it != behaviours_.end()) *it = nullptr;
+    if (component.typeInfo().isBehaviour) behaviours_.erase(static_cast<Behaviour&>(component).serial_);
     std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
     needsCompact_ = true;
 }
@@ -395,9 +421,10 @@ void World::processDestroys(bool all) {
 
 void World::compact() {
     if (!needsCompact_) return;
-    std::erase(behaviours_, nullptr);
-    std::erase(objects_, nullptr);
-    std::erase(templates_, nullptr);
+    for (auto* list : {&objects_, &templates_}) {
+        std::erase(*list, nullptr);
+        for (std::size_t i = 0; i < list->size(); ++i) (*list)[i]->listIndex_ = i;
+    }
     needsCompact_ = false;
 }
 
@@ -491,18 +518,11 @@ void World::runPendingStarts() {
         b->startQueued_ = false;
         if (b->live_ && !b->started_) {
             b->started_ = true;
+            updateRunning(*b);
             b->onStart();
         }
     }
     pendingStart_.clear();
-}
-
-void World::forEachStarted(void (*hook)(Behaviour&)) {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) hook(*b);
-    }
 }
 
 World::ScratchLease::ScratchLease(World& w) : world_(w) {
@@ -512,6 +532,7 @@ World::ScratchLease::ScratchLease(World& w) : world_(w) {
 
 World::ScratchLease::~ScratchLease() {
     scratch_->tree.clear();
+    scratch_->stack.clear();
     scratch_->activated.clear();
     scratch_->deactivated.clear();
     --world_.scratchDepth_;
@@ -536,17 +557,17 @@ void World::step(double realDelta) {
     runPendingStarts();
 
     while (clock_.nextFixedStep()) {
-        forEachStarted([](Behaviour& b) { b.onFixedUpdate(); });
+        fixedUpdates_.forEach([](Behaviour& b) { b.onFixedUpdate(); });
         forEachSubsystem([](Subsystem& s) { s.fixedStep(); });
     }
     clock_.endFixedSteps();
 
-    forEachStarted([](Behaviour& b) { b.onUpdate(); });
+    updates_.forEach([](Behaviour& b) { b.onUpdate(); });
     routines_.resumeUpdatePass();
     delayedCalls_.run();
 
     forEachSubsystem([](Subsystem& s) { s.beforeLateUpdate(); });
-    forEachStarted([](Behaviour& b) { b.onLateUpdate(); });
+    lateUpdates_.forEach([](Behaviour& b) { b.onLateUpdate(); });
     forEachSubsystem([](Subsystem& s) { s.afterLateUpdate(); });
 
     routines_.resumeEndOfFramePass();
@@ -563,11 +584,11 @@ void World::stepFrames(int frames, double realDelta) {
 void World::quit() {
     if (quitRequested_) return;
     quitRequested_ = true;
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->created_ && !b->destroyed_) b->onApplicationQuit();
-    }
+    behaviours_.forEach(
+        [](Behaviour& b) {
+            if (b.created_ && !b.destroyed_) b.onApplicationQuit();
+        },
+        nextSerial_);
 }
 
 // --- Subsystems ---

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/OrderedSet.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Subsystem.h"
@@ -117,11 +118,12 @@ private:
     void enableBehaviour(Behaviour& b);
     void disableBehaviour(Behaviour& b);
     void runPendingStarts();
-    void forEachStarted(void (*hook)(Behaviour&));
+    void updateRunning(Behaviour& b);
     void processDestroys(bool all);
     void destroyNow(Object& object);
     void destroyComponentNow(Component& component);
     void compact();
+    void freeObject(Object& object);
     Subsystem* subsystemByType(std::type_index type) const;
     template <typename Hook>
     void forEachSubsystem(Hook hook);
@@ -129,7 +131,7 @@ private:
     // Reusable lists for activation walks, one set per nesting depth (hooks may
     // activate other objects), so a steady game allocates nothing per frame.
     struct Scratch {
-        std::vector<Object*> tree;
+        std::vector<Object*> tree, stack;
         std::vector<Ref<Object>> activated, deactivated;
     };
     class ScratchLease {
@@ -156,7 +158,10 @@ private:
     std::vector<std::unique_ptr<Object>> storage_;
     std::vector<Object*> objects_;    // live objects, creation order
     std::vector<Object*> templates_;
-    std::vector<Behaviour*> behaviours_; // live behaviours, creation order (null: gone)
+    OrderedSet<Behaviour> behaviours_; // every behaviour not yet destroyed, creation order
+    std::uint64_t nextSerial_ = 1;
+    // The running behaviours (enabled, active, started) that override each frame hook.
+    OrderedSet<Behaviour> updates_, lateUpdates_, fixedUpdates_;
     std::vector<Ref<Behaviour>> pendingStart_;
     struct PendingDestroy {
         Ref<Object> object;

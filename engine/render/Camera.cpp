@@ -177,14 +177,22 @@ std::vector<Camera*> Camera::allCameras() {
 
 std::vector<Camera*> Camera::allCameras(const World& world) {
     std::vector<Camera*> out;
+    allCameras(world, out);
+    return out;
+}
+
+void Camera::allCameras(const World& world, std::vector<Camera*>& out) {
+    out.clear();
     for (const Ref<Camera>& ref : registry()) {
         Camera* camera = ref.get();
         if (camera && &camera->world() == &world && camera->isActiveAndEnabled() &&
             !camera->object().isDestroyPending())
             out.push_back(camera);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    return out;
+    // By depth, keeping creation order among equals; an insertion sort, since stable_sort
+    // would take a buffer from the heap for a list this short.
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 } // namespace engine

@@ -61,6 +61,8 @@ public:
     // Every enabled camera on an active object, by depth (ties in activation order).
     static std::vector<Camera*> allCameras();
     static std::vector<Camera*> allCameras(const World& world);
+    // The same into `out`, which is cleared first (per-frame callers keep one list).
+    static void allCameras(const World& world, std::vector<Camera*>& out);
 
     static void describe(Schema<Camera>& s);
 

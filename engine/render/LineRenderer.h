@@ -8,7 +8,7 @@ namespace engine {
 // A polyline through its points, its width and colour running from the start values
 // at the first point to the end values at the last. Points are world positions when
 // `useWorldSpace` is set, else local to the object.
-class LineRenderer final : public Renderer {
+class LineRenderer : public Renderer {
 public:
     float startWidth = 1.0f;
     float endWidth = 1.0f;

@@ -14,12 +14,36 @@ ENGINE_COMPONENT(Renderer);
 
 void Renderer::describe(Schema<Renderer>& s) { s.field("material", &Renderer::sharedMaterial_); }
 
-void Renderer::onCreate() { world().subsystem<Visibility>().add(*this); }
+void Renderer::onCreate() {
+    transform().addPoseWatcher(*this);
+    watching_ = true;
+    poseStale_ = true;
+    world().subsystem<Visibility>().add(*this);
+}
+
+void Renderer::onEnable() { world().subsystem<Visibility>().add(*this); }
 
 void Renderer::onDisable() {
     // A deactivated object is told nothing; it just stops being seen. A renderer switched
     // off on an active object is handled by the next pass, which tells the object.
-    if (!object().activeInHierarchy()) visible_ = false;
+    if (!object().activeInHierarchy()) {
+        visible_ = false;
+        if (auto* visibility = world().findSubsystem<Visibility>()) visibility->remove(*this);
+    }
+}
+
+void Renderer::onDestroy() {
+    if (watching_) transform().removePoseWatcher(*this);
+    watching_ = false;
+    if (auto* visibility = world().findSubsystem<Visibility>()) visibility->remove(*this);
+}
+
+const Mat4& Renderer::localToWorld() const {
+    if (poseStale_ || !watching_) {
+        localToWorld_ = transform().localToWorldMatrix();
+        poseStale_ = !watching_;
+    }
+    return localToWorld_;
 }
 
 void Renderer::setSharedMaterial(Material* material) {
@@ -40,7 +64,7 @@ Material& Renderer::material() {
 }
 
 Bounds Renderer::boxBounds(Vec3 center, Vec3 size) const {
-    const Mat4 m = transform().localToWorldMatrix();
+    const Mat4& m = localToWorld();
     const Vec3 half = size * 0.5f;
     Bounds out;
     out.center = Vec3(m * Vec4(center, 1.0f));
@@ -52,7 +76,7 @@ Bounds Renderer::boxBounds(Vec3 center, Vec3 size) const {
 }
 
 Bounds Renderer::ellipsoidBounds(Vec3 center, Vec3 size) const {
-    const Mat4 m = transform().localToWorldMatrix();
+    const Mat4& m = localToWorld();
     const Vec3 radius = size * 0.5f;
     Bounds out;
     out.center = Vec3(m * Vec4(center, 1.0f));

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/PoseWatcher.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/render/Material.h"
@@ -16,7 +18,7 @@ namespace engine {
 // asks for material(), which makes the renderer's own copy once; from then on it draws
 // that copy, so recolouring one object never recolours the others. A clone starts on
 // the shared material again.
-class Renderer : public Behaviour {
+class Renderer : public Behaviour, private PoseWatcher {
 public:
     // World-space box around what this renderer draws.
     virtual Bounds bounds() const = 0;
@@ -41,7 +43,9 @@ public:
 
 protected:
     void onCreate() override;
+    void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
 
     // The world box of a box of `size` centred on `center` in this object's local space.
     Bounds boxBounds(Vec3 center, Vec3 size) const;
@@ -50,9 +54,17 @@ protected:
 
 private:
     friend class Visibility;
+    void poseChanged(Transform&) override { poseStale_ = true; }
+    // The transform's local-to-world matrix, rebuilt only after the pose changed.
+    const Mat4& localToWorld() const;
+
     Ref<Material> sharedMaterial_;
     std::unique_ptr<Material> ownMaterial_;
     bool visible_ = false;
+    std::uint64_t visibilitySerial_ = 0; // 0: not yet known to the visibility pass
+    bool watching_ = false;              // told of pose changes (from the first activation on)
+    mutable bool poseStale_ = true;
+    mutable Mat4 localToWorld_{1.0f};
 };
 
 } // namespace engine

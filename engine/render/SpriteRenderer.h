@@ -8,7 +8,7 @@ namespace engine {
 
 // A flat picture in the object's local x-y plane, centred on the object, tinted by
 // `color`.
-class SpriteRenderer final : public Renderer, public ColorTarget {
+class SpriteRenderer : public Renderer, public ColorTarget {
 public:
     std::string sprite; // image name
     Vec2 size = kVec2One;

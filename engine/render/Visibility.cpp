@@ -1,54 +1,59 @@
 #include "engine/render/Visibility.h"
 
 #include <algorithm>
-#include <array>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
-void Visibility::add(Renderer& renderer) { renderers_.emplace_back(&renderer); }
+void Visibility::add(Renderer& renderer) {
+    if (renderer.visibilitySerial_ == 0) renderer.visibilitySerial_ = nextSerial_++;
+    renderers_.insert(renderer, renderer.visibilitySerial_);
+}
 
-void Visibility::componentDestroyed(Component& component) {
-    if (dynamic_cast<Renderer*>(&component))
-        std::erase_if(renderers_, [&](const Ref<Renderer>& r) { return !r || r.get() == &component; });
+void Visibility::remove(Renderer& renderer) {
+    if (renderer.visibilitySerial_ != 0) renderers_.erase(renderer.visibilitySerial_);
 }
 
 void Visibility::afterLateUpdate() {
-    std::vector<std::array<Plane, 6>> views;
-    for (const Camera* camera : Camera::allCameras(world())) views.push_back(camera->frustumPlanes());
-    // Handlers may add renderers (they join next frame) or remove them (their Ref reads null).
-    const std::vector<Ref<Renderer>> snapshot = renderers_;
-    for (const Ref<Renderer>& ref : snapshot) {
-        Renderer* renderer = ref.get();
-        if (!renderer) continue;
-        Object& object = renderer->object();
-        if (!object.activeInHierarchy() || object.isDestroyPending()) {
-            renderer->visible_ = false;
-            continue;
-        }
-        bool seen = false;
-        if (renderer->enabled() && renderer->hasGeometry()) {
-            const Bounds box = renderer->bounds();
-            seen = std::any_of(views.begin(), views.end(),
-                               [&](const auto& planes) { return Camera::overlaps(planes, box); });
-        }
-        if (seen != renderer->visible_) update(*renderer, seen);
-    }
-    std::erase_if(renderers_, [](const Ref<Renderer>& r) { return !r; });
+    Camera::allCameras(world(), cameras_);
+    views_.clear();
+    for (const Camera* camera : cameras_) views_.push_back(camera->frustumPlanes());
+    // Handlers may make renderers (they join from the next pass) or switch objects on and
+    // off (the walk sees each renderer as it is when reached).
+    renderers_.forEach(
+        [this](Renderer& renderer) {
+            const Object& object = renderer.object();
+            if (!object.activeInHierarchy() || object.isDestroyPending()) {
+                renderer.visible_ = false;
+                remove(renderer);
+                return;
+            }
+            bool seen = false;
+            if (renderer.enabled() && renderer.hasGeometry()) {
+                const Bounds box = renderer.bounds();
+                seen = std::any_of(views_.begin(), views_.end(),
+                                   [&](const auto& planes) { return Camera::overlaps(planes, box); });
+            }
+            if (seen != renderer.visible_) update(renderer, seen);
+            // Switched off and no longer seen: nothing changes until it is switched on again.
+            if (!renderer.enabled() && !renderer.visible_) remove(renderer);
+        },
+        nextSerial_);
 }
 
 void Visibility::update(Renderer& renderer, bool seen) {
     renderer.visible_ = seen;
     const Ref<Object> object(&renderer.object());
-    std::vector<Ref<Behaviour>> receivers;
+    receivers_.clear();
     for (const auto& component : object->components())
-        if (auto* behaviour = dynamic_cast<Behaviour*>(component.get())) receivers.emplace_back(behaviour);
-    for (const Ref<Behaviour>& ref : receivers) {
+        if (component->typeInfo().isBehaviour) receivers_.emplace_back(static_cast<Behaviour*>(component.get()));
+    for (const Ref<Behaviour>& ref : receivers_) {
         // A handler that deactivates the object ends the delivery: inactive objects hear nothing.
         if (!object || !object->activeInHierarchy()) break;
         Behaviour* behaviour = ref.get();

@@ -149,8 +149,13 @@ void RoutineScheduler::stop(std::uint64_t id) {
 }
 
 void RoutineScheduler::stopAll(Behaviour& owner) {
-    auto list = owner.routines_;
-    for (RoutineRecord* r : list) finish(*r);
+    // Finishing a routine takes it off its owner's list, except one still on the stack.
+    auto& list = owner.routines_;
+    for (std::size_t i = 0; i < list.size();) {
+        RoutineRecord* r = list[i];
+        finish(*r);
+        if (i < list.size() && list[i] == r) ++i;
+    }
 }
 
 bool RoutineScheduler::running(std::uint64_t id) const {

@@ -56,13 +56,16 @@ void UiSystem::frameBegin() {
     double delta = std::max(0.0, now - lastRealTime_);
     lastRealTime_ = now;
 
-    auto panels = std::exchange(animating_, {});
-    for (const Ref<Panel>& p : panels)
+    // Panels still moving join animating_ again; both lists keep their room across frames.
+    advancing_.swap(animating_);
+    for (const Ref<Panel>& p : advancing_)
         if (Panel* panel = p.get(); panel && panel->advance(delta)) animate(*panel);
+    advancing_.clear();
 
     // A copy: handlers may make or destroy widgets, which does not touch the input.
-    auto pointers = world().subsystem<InputSystem>().pointers();
-    for (const PointerSample& p : pointers) route(p);
+    const auto& input = world().subsystem<InputSystem>().pointers();
+    pointers_.assign(input.begin(), input.end());
+    for (const PointerSample& p : pointers_) route(p);
 }
 
 std::vector<Object*> UiSystem::drawOrder() const {

@@ -1,7 +1,9 @@
 #include "game/Example/Scripts/KvUserInterface.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <string_view>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
@@ -39,6 +41,27 @@ namespace {
 
 // How long a new touch must be held before touch-follow goes after it, in game seconds.
 constexpr float kTouchHoldTime = 0.08f;
+
+// A head-up label's text of words and whole numbers, made on the stack: the HUD writes
+// its labels every frame, and a steady frame takes nothing from the heap.
+class LabelText {
+public:
+    LabelText& operator<<(std::string_view words) {
+        const std::size_t n = std::min(words.size(), sizeof(chars_) - size_);
+        words.copy(chars_ + size_, n);
+        size_ += n;
+        return *this;
+    }
+    LabelText& operator<<(int number) {
+        size_ = static_cast<std::size_t>(std::to_chars(chars_ + size_, chars_ + sizeof(chars_), number).ptr - chars_);
+        return *this;
+    }
+    operator std::string_view() const { return {chars_, size_}; }
+
+private:
+    char chars_[64];
+    std::size_t size_ = 0;
+};
 
 } // namespace
 
@@ -394,19 +417,20 @@ engine::Routine KvUserInterface::UpdateHUD() {
     for (;;) {
         SpaceShip* ship = mPlayerShip.get();
         if (!RunGoing(run) || !ship) co_return;
-        SetLabel(shieldLabel1, "shieldLabel1", engine::toText(ship->curShield));
-        SetLabel(hpLabel1, "hpLabel1", engine::toText(ship->curHealth));
+        SetLabel(shieldLabel1, "shieldLabel1", LabelText() << ship->curShield);
+        SetLabel(hpLabel1, "hpLabel1", LabelText() << ship->curHealth);
         SetSlider(shieldSlider1, "shieldSlider1",
                   ship->curShield < 1 ? 0.0f : static_cast<float>(ship->curShield) / static_cast<float>(ship->shield));
         // A template without health would give no number at all.
         SetSlider(hpSlider1, "hpSlider1",
                   ship->health > 0 ? static_cast<float>(ship->curHealth) / static_cast<float>(ship->health) : 0.0f);
-        SetLabel(scoreLabel1, "scoreLabel1", engine::str("Score : ", GameControler::GetScore()));
-        SetLabel(scoreMenuLabel1, "scoreMenuLabel1", engine::str("Score : ", GameControler::GetScore()));
-        SetLabel(levelLabel1, "levelLabel1", engine::str("Level : ", GameControler::GetCurHardLevel()));
-        SetLabel(highScoreLabel, "highScoreLabel", engine::str("HighScore : ", GameControler::GetHighScore()));
+        SetLabel(scoreLabel1, "scoreLabel1", LabelText() << "Score : " << GameControler::GetScore());
+        SetLabel(scoreMenuLabel1, "scoreMenuLabel1", LabelText() << "Score : " << GameControler::GetScore());
+        SetLabel(levelLabel1, "levelLabel1", LabelText() << "Level : " << GameControler::GetCurHardLevel());
+        SetLabel(highScoreLabel, "highScoreLabel", LabelText() << "HighScore : " << GameControler::GetHighScore());
         SetLabel(remainsLabel, "remainsLabel",
-                 engine::str("Remains : ", GameControler::GetKillCount(), " / ", GameControler::GetLevelUpKCCurrent()));
+                 LabelText() << "Remains : " << GameControler::GetKillCount() << " / "
+                             << GameControler::GetLevelUpKCCurrent());
         co_await engine::nextFrame();
     }
 }
@@ -561,10 +585,11 @@ void KvUserInterface::SetShown(const engine::Ref<engine::Object>& panel, const c
         Missing(field);
 }
 
-void KvUserInterface::SetLabel(const engine::Ref<engine::Text>& label, const char* field, const std::string& text) {
-    if (engine::Text* t = label.get())
-        t->text = text;
-    else
+void KvUserInterface::SetLabel(const engine::Ref<engine::Text>& label, const char* field, std::string_view text) {
+    if (engine::Text* t = label.get()) {
+        // Written only when it differs, into the label's own buffer.
+        if (t->text != text) t->text.assign(text);
+    } else
         Missing(field);
 }
 

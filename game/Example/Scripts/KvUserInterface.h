@@ -10,6 +10,7 @@
 // OnSettingChange reaches its settings handler. The settings keeper must exist before it.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -166,7 +167,7 @@ private:
     void Missing(const char* field);
     // Shows or hides a panel object by plain activation.
     void SetShown(const engine::Ref<engine::Object>& panel, const char* field, bool shown);
-    void SetLabel(const engine::Ref<engine::Text>& label, const char* field, const std::string& text);
+    void SetLabel(const engine::Ref<engine::Text>& label, const char* field, std::string_view text);
     void SetSlider(const engine::Ref<engine::Slider>& slider, const char* field, float value);
 
     engine::RoutineHandle schemeRoutines_[kSchemeCount];

@@ -1,6 +1,7 @@
 #include "game/Scripts/ApplicationCore/Pool.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -23,6 +24,26 @@ ObjectID& TagOf(engine::Object& copy) {
     if (auto* tag = copy.getComponent<ObjectID>()) return *tag;
     return copy.addComponent<ObjectID>();
 }
+
+// The subtree lists of SetCopyActive, one per nesting depth (switching a copy on may hand
+// out other copies), kept with their room so that handing out allocates nothing.
+class SubtreeLease {
+public:
+    SubtreeLease() {
+        if (depth_ == lists_.size()) lists_.push_back(std::make_unique<std::vector<engine::Object*>>());
+        list_ = lists_[depth_++].get();
+    }
+    ~SubtreeLease() {
+        list_->clear();
+        --depth_;
+    }
+    std::vector<engine::Object*>& operator*() { return *list_; }
+
+private:
+    static inline std::vector<std::unique_ptr<std::vector<engine::Object*>>> lists_;
+    static inline std::size_t depth_ = 0;
+    std::vector<engine::Object*>* list_;
+};
 
 } // namespace
 
@@ -58,7 +79,8 @@ void Pool::SetCopyActive(engine::Object& copy, bool active) const {
         const ObjectID* tag = o.getComponent<ObjectID>();
         return tag && tag->pooled_;
     };
-    std::vector<engine::Object*> below;
+    SubtreeLease lease;
+    std::vector<engine::Object*>& below = *lease;
     auto collectChildren = [&](const engine::Object& parent) {
         for (std::size_t c = 0; c < parent.childCount(); ++c)
             if (engine::Object* child = parent.child(c); !(active && pooled(*child))) below.push_back(child);

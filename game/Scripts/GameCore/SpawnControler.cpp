@@ -147,7 +147,10 @@ void SpawnControler::EraseEntry(const engine::Ref<engine::Transform>& entry) {
 
 void SpawnControler::SweepPass(engine::Transform* spare) {
     // A snapshot: receivers of "CLEAROBJECT" may add or remove entries while the pass runs.
-    const std::vector<engine::Ref<engine::Transform>> entries = deleteableObjects;
+    // It lives in sweepEntries_ between passes, so its room is kept (a pass started from
+    // inside a pass takes a fresh list).
+    std::vector<engine::Ref<engine::Transform>> entries = std::move(sweepEntries_);
+    entries.assign(deleteableObjects.begin(), deleteableObjects.end());
     for (const engine::Ref<engine::Transform>& entry : entries) {
         engine::Transform* pose = entry.get();
         if (!pose || !pose->object().activeInHierarchy()) {
@@ -164,6 +167,8 @@ void SpawnControler::SweepPass(engine::Transform* spare) {
         pose->object().sendMessage("CLEAROBJECT", engine::SendMode::DontRequireReceiver);
         EraseEntry(entry);
     }
+    entries.clear();
+    sweepEntries_ = std::move(entries);
 }
 
 engine::Routine SpawnControler::ClearScene() {

@@ -214,4 +214,38 @@ TEST_F(RenderVisibility, ADestroyedRendererLeavesQuietly) {
     EXPECT_EQ(take(), Events{});
 }
 
+
+TEST_F(RenderVisibility, TheBoxFollowsParentsReparentingAndSizeChanges) {
+    makeCamera();
+    engine::Object& rig = world().createObject("Rig");
+    engine::MeshRenderer& box = makeBox(Vec3(0));
+    box.object().setParent(&rig, false);
+    frame();
+    rig.transform().setPosition(Vec3(10, 0, 0)); // only the parent moves
+    frame();
+    engine::Object& home = world().createObject("Home");
+    box.object().setParent(&home, false); // a new parent at the origin
+    frame();
+    box.transform().setLocalPosition(Vec3(3.5f, 0, 0)); // just out of view ...
+    frame();
+    box.size = Vec3(2); // ... until it grows
+    frame();
+    EXPECT_EQ(take(), (Events{"w:visible 0", "w:invisible 10", "w:visible 0", "w:invisible 3.5", "w:visible 3.5"}));
+}
+
+TEST_F(RenderVisibility, RenderersKeepTheirFirstPlaceWhenSwitchedOnAgain) {
+    makeCamera();
+    engine::MeshRenderer& a = makeBox(Vec3(0), "a");
+    engine::MeshRenderer& b = makeBox(Vec3(1, 0, 0), "b");
+    frame();
+    a.object().setActive(false);
+    frame();
+    a.object().setActive(true);
+    frame();
+    b.transform().setPosition(Vec3(11, 0, 0));
+    a.transform().setPosition(Vec3(10, 0, 0));
+    frame();
+    EXPECT_EQ(take(), (Events{"a:visible 0", "b:visible 1", "a:visible 0", "a:invisible 10", "b:invisible 11"}));
+}
+
 } // namespace
