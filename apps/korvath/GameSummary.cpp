@@ -30,6 +30,7 @@ GameSummary GameSummary::collect(const engine::World& world, long long frames, d
     if (const GameManager* keeper = GameManager::gm.get(); keeper && keeper->setting)
         s.highScore = keeper->setting->highscore;
     s.stage = StageSummary::collect(world);
+    s.demos = DemoSummary::collect(world);
     return s;
 }
 
@@ -47,7 +48,9 @@ void GameSummary::write(std::ostream& out) const {
             << "game state: " << gameState << "\n";
     }
     stage.write(out);
-    if (!hasGame && !stage.hasStage) out << "game: none (the scene has no game controller)\n";
+    demos.write(out);
+    if (!hasGame && !stage.hasStage && !demos.hasRegistry && !demos.hasLevel)
+        out << "game: none (the scene has no game controller)\n";
     out << fmt::format("game seconds: {:.2f}\n", gameSeconds)
         << "frames: " << frames << "\n"
         << fmt::format("wall seconds: {:.3f}\n", wallSeconds)

@@ -2,6 +2,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "apps/korvath/DemoSummary.h"
 #include "apps/korvath/StageSummary.h"
 
 namespace engine {
@@ -26,6 +27,7 @@ public:
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     StageSummary stage; // its own section, for a scene that holds a stage
+    DemoSummary demos; // written after the game's figures, when the scene has its subjects
 
     // Reads the world as it is now.
     static GameSummary collect(const engine::World& world, long long frames, double wallSeconds);

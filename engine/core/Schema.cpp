@@ -36,6 +36,7 @@ void SchemaBase::addMessage(MessageEntry entry) {
 void SchemaBase::inherit(const SchemaBase& base) {
     for (const auto& f : base.fields_) addField(f.name, f.ops);
     for (const auto& name : base.messageOrder_) addMessage(base.messages_.at(name));
+    for (const auto& st : base.states_) addState(st);
 }
 
 void SchemaBase::copyFields(void* destination, const void* source, CloneContext& ctx) const {

@@ -74,7 +74,15 @@ public:
         std::shared_ptr<const FieldOps> ops;
     };
 
+    // A value the dump shows beside the fields, read from the running instance; scene files
+    // cannot set it and clones do not copy it (a live-particle count, say).
+    struct State {
+        std::string name;
+        std::function<Json(const void* instance)> read;
+    };
+
     const std::vector<Field>& fields() const { return fields_; }
+    const std::vector<State>& states() const { return states_; }
     const Field* findField(std::string_view name) const;
     const MessageEntry* findMessage(std::string_view name) const;
     const std::vector<std::string>& messageNames() const { return messageOrder_; }
@@ -91,10 +99,12 @@ public:
 protected:
     void addField(std::string name, std::shared_ptr<const FieldOps> ops);
     void addMessage(MessageEntry entry);
+    void addState(State state) { states_.push_back(std::move(state)); }
     void inherit(const SchemaBase& base);
 
 private:
     std::vector<Field> fields_;
+    std::vector<State> states_;
     std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> fieldIndex_;
     std::unordered_map<std::string, MessageEntry, NameHash, std::equal_to<>> messages_;
     std::vector<std::string> messageOrder_;
@@ -124,6 +134,13 @@ public:
     Schema& field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to T or a base of T");
         addField(std::move(name), std::make_shared<MemberOps<C, M>>(member));
+        return *this;
+    }
+
+    // A dump-only value: `read` gets the instance and returns anything JSON can hold.
+    template <typename Read>
+    Schema& state(std::string name, Read read) {
+        addState({std::move(name), [read](const void* p) { return Json(read(*static_cast<const T*>(p))); }});
         return *this;
     }
 

@@ -66,6 +66,11 @@ Ordered SceneDump::object(World& world, const Object& object) {
         Ordered fields = Ordered(c->typeInfo().schema->writeFields(c.get(), ctx));
         tidyReals(fields);
         for (auto it = fields.begin(); it != fields.end(); ++it) entry[it.key()] = it.value();
+        for (const auto& state : c->typeInfo().schema->states()) {
+            Ordered value = Ordered(state.read(c.get()));
+            tidyReals(value);
+            entry[state.name] = std::move(value);
+        }
         components.push_back(std::move(entry));
     }
     out["components"] = std::move(components);

@@ -107,7 +107,10 @@ void SceneManager::frameEnd() {
     pending_.reset();
     if (world().quitRequested()) return;
     SceneLoadResult result = loadSceneNow(index);
-    if (!result.ok) Log::error(result.error);
+    // A scene change asked for during play shows in the log, so a run's log tells which
+    // scenes it went through.
+    if (result.ok) Log::log("Scene '" + sceneName(index) + "' loaded");
+    else Log::error(result.error);
 }
 
 SceneLoadResult SceneManager::loadSceneNow(int index) {

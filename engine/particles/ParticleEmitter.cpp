@@ -40,6 +40,7 @@ void ParticleEmitter::describe(Schema<ParticleEmitter>& s) {
         .field("lifetimeLoss", &ParticleEmitter::lifetimeLoss)
         .field("sendCollisionMessages", &ParticleEmitter::sendCollisionMessages)
         .field("destroyWhenFinished", &ParticleEmitter::destroyWhenFinished)
+        .state("liveParticles", [](const ParticleEmitter& e) { return e.particleCount(); })
         .message("Play", &ParticleEmitter::play);
 }
 

@@ -81,9 +81,11 @@ void ParticleManager::onCreate() {
     for (const auto& e : particle) particleObject.emplace_back(&e->object());
 
     if (power.size() < particle.size()) {
-        power.assign(particle.size(), 0.0f);
-        Log::log("Require add size in ParticleManager's power variable.\n"
-                 "power's size is the need greater than or equal to the particle's size.");
+        // The configured damages stay; only the emitters without one deal 0.
+        power.resize(particle.size(), 0.0f);
+        // One log entry is one line.
+        Log::log("Require add size in ParticleManager's power variable.");
+        Log::log("power's size is the need greater than or equal to the particle's size.");
     }
     hogeEmitParam = emitParamsDefault;
 }
@@ -308,10 +310,14 @@ void ParticleManager::triangleShot(Emitter& e, const Origin& o, float speed, flo
     }
 }
 
-void ParticleManager::triangleSpread(Emitter& e, const Origin& o, bool indexRule, float speed, float speedRate,
+// Every form flies by one speed rule, forward x sp plus the unfolding chevron x fsp, so a
+// pattern flies the same whichever form fired it.
+void ParticleManager::triangleSpread(Emitter& e, const Origin& o, bool indexForm, float speed, float speedRate,
                                      float size, float figureSize, float lifetime, int rows, int cols) {
     em = emitParamsDefault;
     em.living(lifetime).sized(size);
+    // With no rows the chevron of the index forms has no wings to unfold: nothing is fired.
+    if (indexForm && rows == 0) return;
     const float n = static_cast<float>(rows);
     const float c = static_cast<float>(cols);
     const float speedStep = speed * speedRate;
@@ -324,9 +330,7 @@ void ParticleManager::triangleSpread(Emitter& e, const Origin& o, bool indexRule
         for (int k = 1; k <= cols && !full(e); ++k) {
             sp = sp + speedStep;
             fsp = fsp + spreadStep;
-            const Vec3 v = indexRule ? ((o.forward * sp) * n + wing) * fsp
-                                     : o.forward * sp + ((o.forward * n) + wing) * fsp;
-            em.at(o.position).moving(v);
+            em.at(o.position).moving(o.forward * sp + ((o.forward * n) + wing) * fsp);
             emitOne(e);
         }
     }

@@ -226,7 +226,7 @@ private:
     void squareShot(Emitter& e, const Origin& o, float speed, float size, float lifetime, int rows);
     void triangleShot(Emitter& e, const Origin& o, float speed, float speedRate, float size, float figureSize,
                       float lifetime, int rows);
-    void triangleSpread(Emitter& e, const Origin& o, bool indexRule, float speed, float speedRate, float size,
+    void triangleSpread(Emitter& e, const Origin& o, bool indexForm, float speed, float speedRate, float size,
                         float figureSize, float lifetime, int rows, int cols);
     void ringShot(Emitter& e, const Origin& o, float speed, float speedRate, float size, float SizeRate,
                   float figureSize, float lifetime, int rows, int cols);

@@ -1,12 +1,14 @@
 #include "game/Stravane/Scripts/particleCheckSphere.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/io/log/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "game/Stravane/Scripts/ParticleManager.h"
 
@@ -38,6 +40,22 @@ void particleCheckSphere::onStart() {
 
     if (!target) {
         if (engine::Object* player = object().world().findWithTag("Player")) target = &player->transform();
+    }
+    warnAboutWalls();
+}
+
+// Every hit goes to `target`, whatever was touched: a mask that takes in walls (or any solid
+// collider that is not the target's) makes the target take damage from bullets hitting them.
+void particleCheckSphere::warnAboutWalls() {
+    const engine::Transform* t = target.get();
+    for (const engine::Collider* c : object().world().findObjectsOfType<engine::Collider>()) {
+        const engine::Object& o = c->object();
+        if (c->isTrigger || !layer.contains(o.layer())) continue;
+        if (t && (&o.transform() == t || o.transform().isChildOf(*t))) continue;
+        engine::Log::warning("particleCheckSphere on " + object().name() + ": its layer mask takes in layer " +
+                             std::to_string(o.layer()) + ", where \"" + o.name() +
+                             "\" is not its target; bullets touching it damage the target");
+        return;
     }
 }
 

@@ -30,6 +30,7 @@ protected:
     void onLateUpdate() override;
 
 private:
+    void warnAboutWalls();
     bool warnedNoTarget_ = false;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -8,8 +9,8 @@
 
 namespace Stravane {
 
-// Keeps one particle on each tracked object: tracked entry i pins live particle i, and
-// missing particles are emitted after every frame.
+// Keeps one particle on each tracked object: each tracked entry pins a particle of its own,
+// known by its id, and missing particles are emitted after every frame.
 class particlePaster : public engine::Behaviour {
 public:
     engine::Ref<engine::ParticleEmitter> particle;  // scene; else the own object's, else a new one
@@ -32,6 +33,9 @@ protected:
 private:
     void removeAt(std::size_t i);
     void dropDestroyed();
+    void pair(int count);
+    std::vector<std::uint32_t> pins_;  // per tracked entry: the id of its particle, 0 for none
+    std::vector<int> owner_;           // per live particle of a pass: its entry, -1 for none
     bool warnedFull_ = false;
 };
 

@@ -35,7 +35,10 @@ void particlePaster_LifeTime::Add(engine::Transform* tr) {
     // the single shot at speed 0, done on the emitter itself so no registry is needed.
     engine::EmitParams params;
     params.at(tr->position()).moving(engine::Vec3(0.0f)).sized(e->startSize);
+    const int before = e->particleCount();
     e->emit(params, 1);
+    // The entry holds that particle by its id; a full emitter gives it none.
+    ids_.push_back(e->particleCount() > before ? e->particles().back().id : 0u);
 }
 
 void particlePaster_LifeTime::Remove(engine::Transform* tr) {
@@ -47,6 +50,7 @@ void particlePaster_LifeTime::Remove(engine::Transform* tr) {
 void particlePaster_LifeTime::removeAt(std::size_t i) {
     others.erase(others.begin() + static_cast<std::ptrdiff_t>(i));
     lifeTime.erase(lifeTime.begin() + static_cast<std::ptrdiff_t>(i));
+    ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void particlePaster_LifeTime::onLateUpdate() {
@@ -60,10 +64,14 @@ void particlePaster_LifeTime::onLateUpdate() {
             removeAt(i);
             continue;
         }
-        if (static_cast<int>(i) < count) {
-            engine::Particle& q = particles[i];
-            q.position = others[i]->position();
-            q.remainingLifetime = lifeTime[i];
+        // Paired by id: an expired entry's particle runs out where it is, and no other
+        // entry's marker is left behind at an old place.
+        engine::Particle* end = particles.data() + count;
+        engine::Particle* q = std::find_if(particles.data(), end,
+                                           [&](const engine::Particle& p) { return p.id == ids_[i]; });
+        if (ids_[i] != 0 && q != end) {
+            q->position = others[i]->position();
+            q->remainingLifetime = lifeTime[i];
         }
         ++i;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -29,6 +30,7 @@ private:
     // Steps 1 and 2 of the set-up, also for an Add before the first frame.
     engine::ParticleEmitter* emitter();
     void removeAt(std::size_t i);
+    std::vector<std::uint32_t> ids_;  // per tracked entry: the id of its particle, 0 for none
 };
 
 } // namespace Stravane

@@ -161,4 +161,25 @@ TEST_F(DemoCameraTest, MiddleButtonPushesEveryEmitterAndDrainsTheSlider) {
     EXPECT_EQ(slider.value(), 50.0f); // refills up to its maximum
 }
 
+// An emitter added after set-up has no registry buffer to steer in: its error is written at
+// the first push, not at every frame, and the other emitters are pushed all the same.
+TEST_F(DemoCameraTest, PushOverAnAddedEmitterReportsItOnce) {
+    makeRegistry(2);
+    Object& added = world().createObject("Added");
+    auto& extra = added.addComponent<engine::ParticleEmitter>();
+    extra.emissionRate = 0.0f;
+    registry->AddParticle(&extra, 1.0f);
+    registry->Emit(0, 1);
+    auto& slider = world().createObject("Slider").addComponent<engine::Slider>();
+    slider.setMaxValue(50.0f);
+    slider.setValue(50.0f);
+    world().createObject("Pusher").addComponent<Stravane::exampleParticleAddVector>().slider = &slider;
+    Input::state().setMouseButton(2, true);
+    frames(5);
+    Input::state().setMouseButton(2, false);
+    EXPECT_EQ(log().texts(engine::LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(log().contains(engine::LogLevel::Error, "no buffer"));
+    EXPECT_GT(particlesOf(0)[0].velocity.z, 3.0f) << "pushed in each of the five frames";
+}
+
 } // namespace

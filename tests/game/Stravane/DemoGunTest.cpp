@@ -225,6 +225,12 @@ TEST_F(DemoGunTest, PasterTargetRegistersWhileVisible) {
     EXPECT_EQ(p.others.size(), 1u);
     tag.onBecameInvisible();
     EXPECT_TRUE(p.others.empty());
+
+    // Switched off while on screen: the engine reports no visibility change, but the marker
+    // goes with the object.
+    tag.onBecameVisible();
+    prop.setActive(false);
+    EXPECT_TRUE(p.others.empty());
 }
 
 } // namespace

@@ -34,7 +34,8 @@ TEST_F(ParticleManagerTest, DamageListLengthCheck) {
         bool logged;
     };
     const Case cases[] = {
-        {{4.0f, 5.0f}, {0.0f, 0.0f, 0.0f}, true},
+        {{4.0f, 5.0f}, {4.0f, 5.0f, 0.0f}, true}, // the given damages stay, the missing one is 0
+        {{}, {0.0f, 0.0f, 0.0f}, true},
         {{4.0f, 5.0f, 6.0f}, {4.0f, 5.0f, 6.0f}, false},
         {{4.0f, 5.0f, 6.0f, 7.0f}, {4.0f, 5.0f, 6.0f, 7.0f}, false},
     };
@@ -49,9 +50,11 @@ TEST_F(ParticleManagerTest, DamageListLengthCheck) {
         m.power = c.given;
         world().endBatch();
         EXPECT_EQ(m.power, c.expected);
-        EXPECT_EQ(log().contains(LogLevel::Log, "Require add size in ParticleManager's power variable.\n"
-                                                "power's size is the need greater than or equal to the particle's size."),
+        // Two entries of one line each, in this order.
+        EXPECT_EQ(log().contains(LogLevel::Log, "Require add size in ParticleManager's power variable."), c.logged);
+        EXPECT_EQ(log().contains(LogLevel::Log, "power's size is the need greater than or equal to the particle's size."),
                   c.logged);
+        EXPECT_FALSE(log().contains(LogLevel::Log, "\n"));
     }
 }
 

@@ -69,10 +69,11 @@ const PatternCase kCases[] = {
      }},
     {"triangleSpread", shotType::triangleSpread, nullptr,
      [] {
-         // The index forms scale the whole sum by the spread factor (33).
+         // forward x 33 plus the chevron (forward x 5 + c_i / 5) x 33: the same rule as the
+         // direct forms, so the default spread flies at about 200, not 5,445.
          std::vector<Bullet> out;
          for (int i = -5; i <= 5; ++i)
-             out.push_back({Vec3(0.0f), Vec3(33.0f * i / 5.0f, 0, 33.0f * (165.0f - 2.0f * std::abs(i) / 5.0f)), 0.5f, 1.0f});
+             out.push_back({Vec3(0.0f), Vec3(33.0f * i / 5.0f, 0, 33.0f + 33.0f * (5.0f - 2.0f * std::abs(i) / 5.0f)), 0.5f, 1.0f});
          return out;
      }},
     {"ringShot", shotType::ringShot, nullptr, [] { return ray(5, 30.0f, 33.0f, true); }},
@@ -166,7 +167,7 @@ TEST_F(ParticlePatternFormsTest, SquareHalfSideTruncates) {
     }
 }
 
-TEST_F(ParticlePatternFormsTest, SpreadingChevronDirectFormsUseTheirOwnRule) {
+TEST_F(ParticlePatternFormsTest, SpreadingChevronFliesAlikeInEveryForm) {
     ParticleManager& m = makeRegistry({512});
     engine::Transform& t = m.object().transform();
     m.Emit_TriangleSpread(&emitter(0), &t, 30.0f, 0.1f, 0.5f, 30.0f, 1.0f, 5, 1);
@@ -178,7 +179,12 @@ TEST_F(ParticlePatternFormsTest, SpreadingChevronDirectFormsUseTheirOwnRule) {
     expectNear(got()[10].velocity, Vec3(33, 0, 132), "form 4");
     m.ClearAllParticle();
     m.Emit_TriangleSpread(0, Vec3(0.0f), Vec3(0, 0, 1), Vec3(0, 1, 0), 30.0f, 0.1f, 0.5f, 30.0f, 1.0f, 5, 1);
-    expectNear(got()[10].velocity, Vec3(33, 0, 5379), "form 2");
+    expectNear(got()[5].velocity, Vec3(0, 0, 198), "form 2 middle");
+    expectNear(got()[10].velocity, Vec3(33, 0, 132), "form 2");
+    m.ClearAllParticle();
+    m.Emit_TriangleSpread(0, &t, 30.0f, 0.1f, 0.5f, 30.0f, 1.0f, 5, 1);
+    expectNear(got()[5].velocity, Vec3(0, 0, 198), "form 1 middle");
+    expectNear(got()[10].velocity, Vec3(33, 0, 132), "form 1");
 }
 
 // A forward of length 2 scales what the families take from it, not what the turned frame gives.
@@ -254,9 +260,17 @@ TEST_F(ParticlePatternFormsTest, DivisorZeroCountsGiveFiniteBullets) {
     expectNear(got()[0].position, Vec3(0.0f), "chevron of rows 0 is its apex");
     expectNear(got()[0].velocity, Vec3(0, 0, 30), "chevron of rows 0");
     m.ClearAllParticle();
+    // Index forms: no rows, no chevron, nothing fired (not a bullet standing still).
     m.Emit_TriangleSpread(0, &t, 30.0f, 0.1f, 0.5f, 30.0f, 1.0f, 0, 2);
+    m.Emit_TriangleSpread(0, Vec3(0.0f), Vec3(0, 0, 1), Vec3(0, 1, 0), 30.0f, 0.1f, 0.5f, 30.0f, 1.0f, 0, 2);
+    EXPECT_EQ(count(), 0);
+    // Direct forms keep their line of bullets along forward.
+    m.Emit_TriangleSpread(&emitter(0), &t, 30.0f, 0.1f, 0.5f, 30.0f, 1.0f, 0, 2);
     ASSERT_EQ(count(), 2);
-    for (const Particle& q : got()) EXPECT_TRUE(std::isfinite(q.velocity.z));
+    for (const Particle& q : got()) {
+        EXPECT_TRUE(std::isfinite(q.velocity.z));
+        EXPECT_GT(q.velocity.z, 0.0f);
+    }
     m.ClearAllParticle();
     m.Emit_MultiWay(0, &t, 30.0f, 0.1f, 0.5f, 0.0f, 40.0f, 1.0f, 1, 2);
     ASSERT_EQ(count(), 2);

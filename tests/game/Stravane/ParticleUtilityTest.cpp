@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -198,6 +199,48 @@ TEST_F(ParticleUtilityTest, PasterPinsOneParticlePerTrackedObject) {
     EXPECT_EQ(paster.others.size(), 1u) << "a destroyed object is dropped";
 }
 
+// Each tracked object keeps its own particle: when one leaves, its marker goes and the others
+// keep theirs, where they are, instead of moving up one place.
+TEST_F(ParticleUtilityTest, PasterKeepsEachMarkerWhenAnotherObjectLeaves) {
+    Object& host = world().createObject("Paster");
+    auto& e = quietEmitter(host);
+    auto& paster = host.addComponent<Stravane::particlePaster>();
+    std::vector<Object*> props;
+    for (int i = 0; i < 3; ++i) {
+        props.push_back(&world().createObject("Prop" + std::to_string(i)));
+        props.back()->transform().setPosition(Vec3(static_cast<float>(i) * 2.0f, 0, 0));
+        paster.Add(&props.back()->transform());
+    }
+    frame();
+    ASSERT_EQ(e.particleCount(), 3);
+    const std::uint32_t kept1 = e.particles()[1].id;
+    const std::uint32_t kept2 = e.particles()[2].id;
+
+    paster.Remove(&props[0]->transform());
+    frame();
+    ASSERT_EQ(e.particleCount(), 2) << "the removed object's marker is gone, no new one is made";
+    for (const Particle& q : e.particles()) {
+        if (q.id == kept1) expectNear(q.position, Vec3(2, 0, 0), "prop 1 keeps its marker");
+        else if (q.id == kept2) expectNear(q.position, Vec3(4, 0, 0), "prop 2 keeps its marker");
+        else ADD_FAILURE() << "a marker that belongs to no object";
+    }
+
+    // A marker that ran out is replaced for its own object only.
+    std::vector<Particle> all(e.particles());
+    for (Particle& q : all)
+        if (q.id == kept1) q.remainingLifetime = 0.0f;
+    e.setParticles(all, static_cast<int>(all.size()));
+    props[1]->transform().setPosition(Vec3(7, 0, 0));
+    frame();
+    ASSERT_EQ(e.particleCount(), 2);
+    int onProp1 = 0;
+    for (const Particle& q : e.particles()) {
+        if (q.id == kept2) expectNear(q.position, Vec3(4, 0, 0), "prop 2 untouched");
+        else if (glm::length(q.position - Vec3(7, 0, 0)) < 1e-4f) ++onProp1;
+    }
+    EXPECT_EQ(onProp1, 1);
+}
+
 TEST_F(ParticleUtilityTest, PasterMakesItsOwnEmitterAndAutoRemovesInactiveNeighbours) {
     Object& host = world().createObject("Paster");
     auto& paster = host.addComponent<Stravane::particlePaster>();
@@ -267,6 +310,27 @@ TEST_F(ParticleUtilityTest, TimedPasterCountsDownAndDropsAtPointTwo) {
     paster.Remove(&b.transform());
     EXPECT_TRUE(paster.others.empty());
     EXPECT_TRUE(paster.lifeTime.empty());
+}
+
+// When the oldest entry expires, the next one keeps its own marker: no marker is left where
+// no object is.
+TEST_F(ParticleUtilityTest, TimedPasterLeavesNoMarkerBehindWhenAnEntryExpires) {
+    Object& host = world().createObject("Paster");
+    auto& e = quietEmitter(host);
+    e.startLifetime = 1.0f;
+    auto& paster = host.addComponent<Stravane::particlePaster_LifeTime>();
+    Object& a = world().createObject("A");
+    Object& b = world().createObject("B");
+    a.transform().setPosition(Vec3(1, 0, 0));
+    b.transform().setPosition(Vec3(0, 2, 0));
+    paster.Add(&a.transform());
+    frames(32);
+    paster.Add(&b.transform());
+    while (paster.others.size() == 2u) frame();
+    b.transform().setPosition(Vec3(0, 5, 0));
+    frames(16); // A's particle (0.2 s or less left) runs out
+    ASSERT_EQ(e.particleCount(), 1);
+    expectNear(e.particles()[0].position, Vec3(0, 5, 0), "the one marker left is B's, on B");
 }
 
 // ---- plane marker ---------------------------------------------------------------------------

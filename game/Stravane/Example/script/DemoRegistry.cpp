@@ -56,6 +56,11 @@ int emitterCount() {
     return pm ? static_cast<int>(pm->particle.size()) : 0;
 }
 
+int bufferCount() {
+    ParticleManager* pm = registry();
+    return pm ? static_cast<int>(pm->particles.size()) : 0;
+}
+
 engine::ParticleEmitter* emitter(int number) {
     ParticleManager* pm = registry();
     if (!pm || number < 0 || number >= static_cast<int>(pm->particle.size())) return nullptr;

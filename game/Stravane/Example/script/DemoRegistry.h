@@ -26,6 +26,8 @@ void emit(int number, int count, engine::Vec3 position);
 void emit(int number, int count, engine::Vec3 position, engine::Quat rotation);
 void clearAll();
 int emitterCount();
+// How many emitters have a registry buffer, so the index forms of steering can take them.
+int bufferCount();
 engine::ParticleEmitter* emitter(int number);
 
 // Steering, index forms.

@@ -15,6 +15,7 @@ void exampleLevelController::describe(engine::Schema<exampleLevelController>& s)
         .field("object1", &exampleLevelController::object1)
         .field("object2", &exampleLevelController::object2)
         .field("ClearUI", &exampleLevelController::ClearUI)
+        .state("cleared", [](const exampleLevelController& c) { return c.cleared(); })
         .message("CountUp", &exampleLevelController::CountUp)
         .message("Dead", &exampleLevelController::Dead)
         .message("Clear", &exampleLevelController::Clear);

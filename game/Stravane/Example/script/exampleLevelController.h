@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Behaviour.h"
+#include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
 namespace Stravane {
@@ -17,6 +18,8 @@ public:
     void Dead();
     void Clear();
     void RestartScene();
+    // Whether the clear screen is up.
+    bool cleared() const { return ClearUI && ClearUI->activeSelf(); }
 
     static void describe(engine::Schema<exampleLevelController>& s);
 

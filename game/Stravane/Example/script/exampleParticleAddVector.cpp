@@ -20,7 +20,14 @@ void exampleParticleAddVector::onUpdate() {
     if (engine::Input::getMouseButton(2)) {
         const engine::Vec3 push = transform().forward() * slider->value() * clock().deltaTime();
         const int n = DemoRegistry::emitterCount();
-        for (int i = 0; i < n; ++i) DemoRegistry::addVelocity(i, push);
+        const int steerable = DemoRegistry::bufferCount();
+        for (int i = 0; i < n; ++i) {
+            // An emitter added after set-up has no registry buffer: the registry's error for
+            // it is written at the first push only, not every frame.
+            if (i >= steerable && reportedUnsteerable_) continue;
+            DemoRegistry::addVelocity(i, push);
+        }
+        if (n > steerable) reportedUnsteerable_ = true;
         slider->setValue(slider->value() - 1.0f);
     } else {
         slider->setValue(slider->value() + 1.0f);

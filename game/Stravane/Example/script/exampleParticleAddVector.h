@@ -18,6 +18,9 @@ public:
 
 protected:
     void onUpdate() override;
+
+private:
+    bool reportedUnsteerable_ = false;
 };
 
 } // namespace Stravane

@@ -18,4 +18,10 @@ void examplePaster::onBecameInvisible() {
     if (paster) paster->Remove(&transform());
 }
 
+// Switched off while on screen, the object stays "visible" to the engine; it must not keep
+// its marker.
+void examplePaster::onDisable() {
+    if (paster) paster->Remove(&transform());
+}
+
 } // namespace Stravane

@@ -14,6 +14,9 @@ public:
     static void describe(engine::Schema<examplePaster>& s);
     void onBecameVisible() override;
     void onBecameInvisible() override;
+
+protected:
+    void onDisable() override;
 };
 
 } // namespace Stravane

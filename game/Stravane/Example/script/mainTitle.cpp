@@ -29,7 +29,8 @@ void mainTitle::describe(engine::Schema<mainTitle>& s) {
         .message("Demo1", &mainTitle::Demo1)
         .message("Demo2", &mainTitle::Demo2)
         .message("Demo3", &mainTitle::Demo3)
-        .message("Demo4", &mainTitle::Demo4);
+        .message("Demo4", &mainTitle::Demo4)
+        .message("Title", &mainTitle::Title);
 }
 
 void mainTitle::onCreate() {
@@ -45,5 +46,6 @@ void mainTitle::Demo1() { load(object(), "demo1"); }
 void mainTitle::Demo2() { load(object(), "demo2"); }
 void mainTitle::Demo3() { load(object(), "demo3"); }
 void mainTitle::Demo4() { load(object(), "demo4"); }
+void mainTitle::Title() { load(object(), "title"); }
 
 } // namespace Stravane

@@ -5,7 +5,8 @@
 namespace Stravane {
 
 // The title menu: sets the cursor as it is created, shown and hidden, and opens the four
-// demonstration scenes. Outside the title scene it hides itself at once (an in-game menu).
+// demonstration scenes (and, from a demo's menu, the title again). Outside the title scene
+// it hides itself at once (an in-game menu).
 class mainTitle : public engine::Behaviour {
 public:
     bool inMainTitle = false;
@@ -20,6 +21,8 @@ public:
     void Demo2();
     void Demo3();
     void Demo4();
+    // The way back from a demo's menu to the title scene.
+    void Title();
 
     static void describe(engine::Schema<mainTitle>& s);
 
