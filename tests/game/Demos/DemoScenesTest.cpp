@@ -28,8 +28,9 @@ namespace {
 using engine::LogLevel;
 using Stravane::ParticleManager;
 
-// The minute-long runs go at 32 frames a game second (exact in binary), half the usual count,
-// so they stay short under the sanitizers.
+// The quick look at demo 1 goes at 32 frames a game second (exact in binary), half the usual
+// count; the minute-long runs keep the usual rate, close to the 60 of real play, since the
+// boss's attack phases and the scripts' timing are measured in frames of that length.
 constexpr double kLongFrame = 1.0 / 32.0;
 
 class DemoScenes : public test::WorldTest {
@@ -125,7 +126,7 @@ TEST_P(DemoMinute, PlaysItsScriptCleanly) {
         }
         for (const auto* shooter : world().findObjectsOfType<Stravane::ParticleShooter>()) families.insert(shooter->type);
         return false;
-    }, 60.0, kLongFrame);
+    }, 60.0);
 
     EXPECT_EQ(complaints(), "") << m.scene;
     EXPECT_GT(peak, 0) << "no bullet ever flew";
