@@ -33,7 +33,7 @@ bench: build-release
 
 fuzz: deps
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_save_file
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_scene_loader fuzz_save_file fuzz_scripted_input
 	scripts/run-fuzz
 
 clean:

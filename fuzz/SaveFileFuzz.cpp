@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the save-file reader as SaveData.json. Loading must give a
 // record or nothing, never throw or crash; a file that does not parse must be kept aside,
-// and a save afterwards must give a file that loads.
+// and a save afterwards must give a file that loads with every other record unchanged.
 #include <unistd.h>
 
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <memory>
 
+#include "engine/io/JsonFile.h"
 #include "engine/io/SaveFile.h"
 #include "engine/io/log/Log.h"
 #include "fuzz/FuzzTypes.h"
@@ -56,10 +57,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(folder() / "SaveData.json", std::ios::binary);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    constexpr engine::JsonLimits kLimits{"save file", 4u << 20, false};
+    engine::JsonFile before = engine::JsonFile::read(folder() / "SaveData.json", kLimits);
     engine::SaveFile file(folder());
     auto record = file.load<fuzz::FuzzRecord>("mySetting");
     (void)file.loadValue("other");
     if (!file.save("mySetting", record.value_or(fuzz::FuzzRecord{}))) std::abort();
     if (!file.load<fuzz::FuzzRecord>("mySetting")) std::abort();
+    engine::JsonFile after = engine::JsonFile::read(folder() / "SaveData.json", kLimits);
+    if (!after.ok()) std::abort();
+    if (before.ok() && before.root.is_object()) {
+        // Records of others come back as they were.
+        for (auto it = before.root.begin(); it != before.root.end(); ++it)
+            if (it.key() != "mySetting" && after.root.value(it.key(), engine::Json()) != it.value()) std::abort();
+        if (after.root.size() != before.root.size() + (before.root.contains("mySetting") ? 0 : 1)) std::abort();
+    }
     return 0;
 }

@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes to the scene loader as a scene file. A load either fails with a
-// message and leaves the world as it was, or gives a scene that can be dumped, cloned and
-// unloaded; anything else (a crash, a leak, a stray object) is a finding.
+// one-line message naming the file and leaves the world as it was, or gives a scene that
+// can be dumped, cloned and unloaded; anything else (a crash, a leak, a stray object) is a
+// finding.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/HandleTable.h"
@@ -34,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         engine::World world;
         auto result = engine::SceneLoader::loadText(world, text, "fuzz.json");
         if (!result.ok) {
-            if (result.error.empty() || !world.objects().empty() || !world.templates().empty() ||
-                &world.activeScene() == result.scene)
+            if (result.error.rfind("fuzz.json:", 0) != 0 || result.error.find('\n') != std::string::npos ||
+                !world.objects().empty() || !world.templates().empty() || &world.activeScene() == result.scene)
                 std::abort();
         } else {
             (void)engine::SceneDump::line(world);

@@ -1,5 +1,6 @@
 #include "engine/core/FieldCodec.h"
 
+#include "engine/core/Asset.h"
 #include "engine/core/Object.h"
 
 namespace engine::codec {
@@ -43,14 +44,30 @@ std::string indexSegment(std::size_t i) {
     return out;
 }
 
-float readFloat(const Json& value, ReadContext& ctx) {
-    if (value.is_number()) return value.get<float>();
+double readNumber(const Json& value, ReadContext& ctx) {
+    if (value.is_number()) return value.get<double>();
     if (value.is_string()) {
         const auto& s = value.get_ref<const std::string&>();
-        if (s == "Infinity") return std::numeric_limits<float>::infinity();
-        if (s == "-Infinity") return -std::numeric_limits<float>::infinity();
+        if (s == "Infinity") return std::numeric_limits<double>::infinity();
+        if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
     }
     ctx.fail("expected a number, got " + kindOf(value));
+}
+
+float readFloat(const Json& value, ReadContext& ctx) {
+    float out = 0.0f;
+    Codec<float>::read(value, out, ctx);
+    return out;
+}
+
+std::optional<long double> wholeNumber(const Json& value) {
+    if (value.is_number_unsigned()) return static_cast<long double>(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return static_cast<long double>(value.get<std::int64_t>());
+    if (value.is_number_float()) {
+        double d = value.get<double>();
+        if (std::isfinite(d) && d == std::floor(d)) return static_cast<long double>(d);
+    }
+    return std::nullopt;
 }
 
 bool parseReference(const std::string& text, std::string& id, std::string& componentType) {
@@ -63,6 +80,11 @@ bool parseReference(const std::string& text, std::string& id, std::string& compo
 
 Object* asObject(Handled* h) { return dynamic_cast<Object*>(h); }
 Asset* asAsset(Handled* h) { return dynamic_cast<Asset*>(h); }
+
+std::string assetTypeName(Handled* h) {
+    Asset* asset = asAsset(h);
+    return asset && asset->typeInfo() ? asset->typeName() : std::string();
+}
 
 std::string nameOf(const Handled* h) {
     if (auto* o = dynamic_cast<const Object*>(h)) return o->name();
@@ -79,16 +101,17 @@ namespace engine {
 
 void Codec<LayerMask>::read(const Json& v, LayerMask& out, ReadContext& ctx) {
     if (v.is_number_unsigned() || v.is_number_integer()) { // raw bits
-        out.bits = static_cast<std::uint32_t>(v.get<long long>());
+        Codec<std::uint32_t>::read(v, out.bits, ctx);
         return;
     }
     if (!v.is_array()) ctx.fail("expected an array of layer numbers, got " + codec::kindOf(v));
     LayerMask mask;
     for (std::size_t i = 0; i < v.size(); ++i) {
         PathScope scope(ctx, codec::indexSegment(i));
-        if (!v[i].is_number_integer() || v[i].get<int>() < 0 || v[i].get<int>() > 31)
+        std::optional<long double> layer = codec::wholeNumber(v[i]);
+        if (!v[i].is_number_integer() || !layer || *layer < 0 || *layer > 31)
             ctx.fail("expected a layer number from 0 to 31");
-        mask.bits |= LayerMask::bit(v[i].get<int>());
+        mask.bits |= LayerMask::bit(static_cast<int>(*layer));
     }
     out = mask;
 }

@@ -7,7 +7,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Enum.h"
@@ -29,11 +31,18 @@ std::string kindOf(const Json& value);
 // "[i]", the path segment of a list element (built without operator+ on temporaries,
 // which g++ 12 misreports under -O2 as an overlapping copy).
 std::string indexSegment(std::size_t i);
+// A number field's value as a double ("Infinity" and "-Infinity" included).
+double readNumber(const Json& value, ReadContext& ctx);
+// A float field's value; out of a float's range is an error.
 float readFloat(const Json& value, ReadContext& ctx);
+// The value of a JSON number that is whole (3, 3.0, 1e3), else nothing.
+std::optional<long double> wholeNumber(const Json& value);
 // Splits "@id" / "@id:Type"; false if the text is not a reference.
 bool parseReference(const std::string& text, std::string& id, std::string& componentType);
 Object* asObject(Handled* h);
 Asset* asAsset(Handled* h);
+// The registered type name of an asset; empty for anything else.
+std::string assetTypeName(Handled* h);
 std::string nameOf(const Handled* h);
 Handled* componentOf(Object& object, const std::string& typeName);
 // A kind guessed from a written value, for codecs that do not name theirs.
@@ -81,31 +90,44 @@ template <typename T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
 struct Codec<T> : PlainCopy<T> {
     static void read(const Json& v, T& out, ReadContext& ctx) {
-        if (v.is_number_integer() || v.is_number_unsigned()) {
-            auto value = v.get<long long>();
-            if (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
-                (value > 0 && static_cast<unsigned long long>(value) > std::numeric_limits<T>::max()))
-                ctx.fail("whole number out of range");
-            out = static_cast<T>(value);
-            return;
+        std::optional<long double> whole = codec::wholeNumber(v);
+        if (!whole) ctx.fail("expected a whole number, got " + codec::kindOf(v));
+        if (v.is_number_unsigned()) {
+            auto n = v.get<std::uint64_t>();
+            if (!std::in_range<T>(n)) failRange(v, ctx);
+            out = static_cast<T>(n);
+        } else if (v.is_number_integer()) {
+            auto n = v.get<std::int64_t>();
+            if (!std::in_range<T>(n)) failRange(v, ctx);
+            out = static_cast<T>(n);
+        } else {
+            // A whole number written as 3.0 or 1e3; the limits are exact in a long double.
+            if (*whole < static_cast<long double>(std::numeric_limits<T>::min()) ||
+                *whole > static_cast<long double>(std::numeric_limits<T>::max()))
+                failRange(v, ctx);
+            out = static_cast<T>(*whole);
         }
-        if (v.is_number_float()) {
-            double d = v.get<double>();
-            if (d == std::floor(d) && std::isfinite(d)) {
-                out = static_cast<T>(d);
-                return;
-            }
-        }
-        ctx.fail("expected a whole number, got " + codec::kindOf(v));
     }
     static Json write(const T& v, WriteContext&) { return v; }
     static FieldKind kind() { return {"whole number"}; }
+
+private:
+    [[noreturn]] static void failRange(const Json& v, ReadContext& ctx) {
+        ctx.fail("expected a whole number from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                 std::to_string(std::numeric_limits<T>::max()) + ", got " + v.dump());
+    }
 };
 
 template <typename T>
     requires std::is_floating_point_v<T>
 struct Codec<T> : PlainCopy<T> {
-    static void read(const Json& v, T& out, ReadContext& ctx) { out = static_cast<T>(codec::readFloat(v, ctx)); }
+    static void read(const Json& v, T& out, ReadContext& ctx) {
+        double d = codec::readNumber(v, ctx);
+        // Beyond the type's range the conversion is undefined: an error, not a wrapped value.
+        if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            ctx.fail("expected a number within the range of a float, got " + v.dump());
+        out = static_cast<T>(d);
+    }
     static Json write(const T& v, WriteContext&) {
         if (!std::isfinite(v)) return v > 0 ? "Infinity" : (v < 0 ? "-Infinity" : "NaN");
         return v;
@@ -172,9 +194,15 @@ struct Codec<E> : PlainCopy<E> {
                 out = static_cast<E>(*value);
                 return;
             }
-            ctx.fail("unknown name \"" + v.get<std::string>() + "\", expected one of " + info.namesList());
+            ctx.fail("unknown name " + Json(v).dump(-1, ' ', false, Json::error_handler_t::replace) +
+                     ", expected one of " + info.namesList());
         }
-        if (v.is_number_integer() && info.nameOf(v.get<int>())) {
+        if (v.is_number_integer() && std::in_range<int>(v.get<std::int64_t>()) && !v.is_number_unsigned() &&
+            info.nameOf(v.get<int>())) {
+            out = static_cast<E>(v.get<int>());
+            return;
+        }
+        if (v.is_number_unsigned() && std::in_range<int>(v.get<std::uint64_t>()) && info.nameOf(v.get<int>())) {
             out = static_cast<E>(v.get<int>());
             return;
         }
@@ -281,6 +309,11 @@ struct Codec<Ref<T>> {
                 } else {
                     return "a reference to an asset";
                 }
+            }
+            // "@id:Type" on an asset names the asset's type: checked, not ignored.
+            if (!codec::asObject(named) && !type.empty()) {
+                std::string actual = codec::assetTypeName(named);
+                if (actual != type) return "an asset of type " + type + ", not " + (actual.empty() ? "this" : actual);
             }
             T* typed = dynamic_cast<T*>(chosen);
             if (!typed) return "a reference of another kind";

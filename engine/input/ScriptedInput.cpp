@@ -1,14 +1,13 @@
 #include "engine/input/ScriptedInput.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/Schema.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/SceneIds.h"
 #include "engine/io/log/Log.h"
 
@@ -16,9 +15,9 @@ namespace engine {
 
 namespace {
 
-using Json = nlohmann::json;
+constexpr JsonLimits kInputFile{"input file", 4u << 20, true};
 
-// A fault in one entry; loadText turns it into the one-line message.
+// A fault in one entry that no field reading raised; loadText words it with the entry's place.
 struct EntryFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
@@ -28,62 +27,56 @@ ScriptedInput::ClickLocator& clickLocator() {
     return locator;
 }
 
-std::string kindOf(const Json& v) {
-    switch (v.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a bool";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "an array";
-    case Json::value_t::object: return "an object";
-    default: return "something else";
-    }
-}
-
-const Json& member(const Json& object, const char* key, const std::string& where) {
+// One field of an entry through its codec; a missing one is a fault naming what needs it.
+template <typename T>
+T field(const Json& object, const char* key, ReadContext& ctx, const char* neededBy = nullptr) {
+    PathScope scope(ctx, key);
     auto it = object.find(key);
-    if (it == object.end()) throw EntryFault(where + "needs \"" + key + "\"");
-    return *it;
+    if (it == object.end()) ctx.fail(std::string("missing, ") + (neededBy ? neededBy : "every entry") + " needs it");
+    T value{};
+    Codec<T>::read(*it, value, ctx);
+    return value;
 }
 
-bool readBool(const Json& v, const std::string& what) {
-    if (!v.is_boolean()) throw EntryFault(what + " must be true or false, not " + kindOf(v));
-    return v.get<bool>();
+int wholeBetween(const Json& object, const char* key, int minimum, int maximum, ReadContext& ctx) {
+    field<double>(object, key, ctx); // present and a number
+    PathScope scope(ctx, key);
+    const Json& v = object[key];
+    std::optional<long double> n = codec::wholeNumber(v);
+    if (!n) ctx.fail("expected a whole number, got " + codec::kindOf(v));
+    if (*n < minimum || *n > maximum)
+        ctx.fail("expected a whole number from " + std::to_string(minimum) + " to " + std::to_string(maximum) +
+                 ", got " + v.dump());
+    return static_cast<int>(*n);
 }
 
-double readNumber(const Json& v, const std::string& what) {
-    if (!v.is_number()) throw EntryFault(what + " must be a number, not " + kindOf(v));
-    double d = v.get<double>();
-    if (!std::isfinite(d)) throw EntryFault(what + " must be a finite number");
-    return d;
-}
-
-int readWhole(const Json& v, const std::string& what, int minimum, int maximum) {
-    if (!v.is_number_integer()) throw EntryFault(what + " must be a whole number, not " + kindOf(v));
-    auto n = v.get<long long>();
-    if (n < minimum || n > maximum)
-        throw EntryFault(what + " must be between " + std::to_string(minimum) + " and " + std::to_string(maximum) +
-                         ", not " + std::to_string(n));
-    return static_cast<int>(n);
-}
-
-Vec3 readVector(const Json& v, std::size_t size, const std::string& what) {
-    if (!v.is_array() || v.size() != size)
-        throw EntryFault(what + " must be an array of " + std::to_string(size) + " numbers");
-    Vec3 out(0.0f);
-    for (std::size_t i = 0; i < size; ++i)
-        out[static_cast<int>(i)] = static_cast<float>(readNumber(v[i], what + engine::codec::indexSegment(i)));
-    return out;
-}
-
-void allowOnly(const Json& object, std::initializer_list<const char*> keys, const std::string& where) {
+void allowOnly(const Json& object, std::initializer_list<const char*> keys, ReadContext& ctx) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string& key = it.key();
-        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; }))
-            throw EntryFault(where + "has an unknown key \"" + key + "\"");
+        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
+            PathScope scope(ctx, key);
+            ctx.fail("unknown field for this action");
+        }
     }
+}
+
+// Phases are written in any case ("began"); "cancelled" is the other spelling of Canceled.
+TouchPhase touchPhase(const Json& touch, ReadContext& ctx) {
+    PathScope scope(ctx, "phase");
+    auto it = touch.find("phase");
+    if (it == touch.end()) ctx.fail("missing, a touch needs it");
+    if (!it->is_string()) ctx.fail("expected a phase name, got " + codec::kindOf(*it));
+    std::string name = it->get<std::string>();
+    for (const auto& [entry, value] : enumInfo<TouchPhase>().entries())
+        if (name.size() == entry.size() &&
+            std::equal(name.begin(), name.end(), entry.begin(),
+                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
+                                                  std::tolower(static_cast<unsigned char>(b)); }))
+            name = std::string(entry);
+    if (name == "cancelled" || name == "Cancelled") name = "Canceled";
+    TouchPhase phase{};
+    Codec<TouchPhase>::read(Json(name), phase, ctx);
+    return phase;
 }
 
 } // namespace
@@ -96,26 +89,22 @@ ScriptedInput::ScriptedInput(World& world) : Subsystem(world) {
 }
 
 bool ScriptedInput::load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return loadText(text.str(), path, error);
+    return loadFile(JsonFile::read(path, kInputFile), path, error);
 }
 
 bool ScriptedInput::loadText(std::string_view text, const std::string& sourceName, std::string& error) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        error = sourceName + ": not valid JSON: " + e.what();
+    return loadFile(JsonFile::parse(std::string(text), sourceName, kInputFile), sourceName, error);
+}
+
+bool ScriptedInput::loadFile(const JsonFile& file, const std::string& sourceName, std::string& error) {
+    if (!file.ok()) {
+        error = file.error;
         return false;
     }
+    const Json& root = file.root;
     if (!root.is_array()) {
-        error = sourceName + ": expected an array of timed input entries, not " + kindOf(root);
+        error = JsonFile::message(sourceName, file.lineOf(root), 0,
+                                  "expected an array of timed input entries, got " + codec::kindOf(root));
         return false;
     }
 
@@ -123,11 +112,15 @@ bool ScriptedInput::loadText(std::string_view text, const std::string& sourceNam
     std::vector<Entry> entries;
     for (std::size_t index = 0; index < root.size(); ++index) {
         const Json& item = root[index];
+        ReadContext ctx;
         try {
-            if (!item.is_object()) throw EntryFault("must be an object, not " + kindOf(item));
+            if (!item.is_object()) throw EntryFault("expected an entry object, got " + codec::kindOf(item));
             Entry e;
-            e.t = readNumber(member(item, "t", ""), "\"t\"");
-            if (e.t < 0.0) throw EntryFault("\"t\" must not be negative");
+            e.t = field<double>(item, "t", ctx);
+            if (!std::isfinite(e.t) || e.t < 0.0) {
+                PathScope scope(ctx, "t");
+                ctx.fail("expected a time in seconds from 0, got " + item["t"].dump());
+            }
 
             const char* action = nullptr;
             for (const char* a : kActions) {
@@ -139,69 +132,71 @@ bool ScriptedInput::loadText(std::string_view text, const std::string& sourceNam
             if (!action)
                 throw EntryFault("has no action (one of key, mouse, button, touch, acceleration, click, quit)");
             std::string name = action;
-            const Json& v = item[name];
-            std::string label = "\"" + name + "\"";
 
             if (name == "key") {
-                allowOnly(item, {"t", "key", "down"}, "");
-                if (!v.is_string()) throw EntryFault(label + " must be a key name, not " + kindOf(v));
-                auto key = parseKeyCode(v.get<std::string>());
-                if (!key || *key == KeyCode::None)
-                    throw EntryFault(label + " names no known key: \"" + v.get<std::string>() + "\"");
+                allowOnly(item, {"t", "key", "down"}, ctx);
+                std::string keyName = field<std::string>(item, "key", ctx);
+                auto key = parseKeyCode(keyName);
+                if (!key || *key == KeyCode::None) {
+                    PathScope scope(ctx, "key");
+                    ctx.fail("names no known key: " + JsonFile::quoted(keyName));
+                }
                 e.action = Action::Key;
                 e.key = *key;
-                e.down = readBool(member(item, "down", "a key entry "), "\"down\"");
+                e.down = field<bool>(item, "down", ctx, "a key entry");
             } else if (name == "mouse") {
-                allowOnly(item, {"t", "mouse"}, "");
+                allowOnly(item, {"t", "mouse"}, ctx);
                 e.action = Action::Mouse;
-                e.value = readVector(v, 2, label);
+                e.value = Vec3(field<Vec2>(item, "mouse", ctx), 0.0f);
             } else if (name == "button") {
-                allowOnly(item, {"t", "button", "down"}, "");
+                allowOnly(item, {"t", "button", "down"}, ctx);
                 e.action = Action::Button;
-                e.number = readWhole(v, label, 0, 2);
-                e.down = readBool(member(item, "down", "a button entry "), "\"down\"");
+                e.number = wholeBetween(item, "button", 0, 2, ctx);
+                e.down = field<bool>(item, "down", ctx, "a button entry");
             } else if (name == "touch") {
-                allowOnly(item, {"t", "touch"}, "");
-                if (!v.is_object()) throw EntryFault(label + " must be an object, not " + kindOf(v));
-                allowOnly(v, {"id", "phase", "pos"}, label + " ");
+                allowOnly(item, {"t", "touch"}, ctx);
+                PathScope scope(ctx, "touch");
+                const Json& v = item["touch"];
+                if (!v.is_object()) ctx.fail("expected an object {id, phase, pos}, got " + codec::kindOf(v));
+                allowOnly(v, {"id", "phase", "pos"}, ctx);
                 e.action = Action::Touch;
-                e.number = readWhole(member(v, "id", label + " "), "\"touch.id\"", 0, 1 << 30);
-                const Json& phase = member(v, "phase", label + " ");
-                if (!phase.is_string()) throw EntryFault("\"touch.phase\" must be a string, not " + kindOf(phase));
-                std::string p = phase.get<std::string>();
-                std::transform(p.begin(), p.end(), p.begin(), [](unsigned char c) { return std::tolower(c); });
-                if (p == "began") e.phase = TouchPhase::Began;
-                else if (p == "moved") e.phase = TouchPhase::Moved;
-                else if (p == "stationary") e.phase = TouchPhase::Stationary;
-                else if (p == "ended") e.phase = TouchPhase::Ended;
-                else if (p == "canceled" || p == "cancelled") e.phase = TouchPhase::Canceled;
-                else
-                    throw EntryFault("\"touch.phase\" must be began, moved, stationary, ended or canceled, not \"" +
-                                     phase.get<std::string>() + "\"");
+                e.number = wholeBetween(v, "id", 0, 1 << 30, ctx);
+                e.phase = touchPhase(v, ctx);
                 if (v.contains("pos")) {
-                    e.value = readVector(v["pos"], 2, "\"touch.pos\"");
+                    e.value = Vec3(field<Vec2>(v, "pos", ctx), 0.0f);
                     e.hasPosition = true;
                 } else if (e.phase == TouchPhase::Began || e.phase == TouchPhase::Moved) {
-                    throw EntryFault("a touch that " + p + " needs \"pos\"");
+                    PathScope pos(ctx, "pos");
+                    ctx.fail("missing, a touch that " + std::string(enumName(e.phase)) + " needs it");
                 }
             } else if (name == "acceleration") {
-                allowOnly(item, {"t", "acceleration"}, "");
+                allowOnly(item, {"t", "acceleration"}, ctx);
                 e.action = Action::Acceleration;
-                e.value = readVector(v, 3, label);
+                e.value = field<Vec3>(item, "acceleration", ctx);
             } else if (name == "click") {
-                allowOnly(item, {"t", "click"}, "");
-                if (!v.is_string() || v.get<std::string>().empty())
-                    throw EntryFault(label + " must name an object, not " + kindOf(v));
+                allowOnly(item, {"t", "click"}, ctx);
+                e.target = field<std::string>(item, "click", ctx);
+                if (e.target.empty()) {
+                    PathScope scope(ctx, "click");
+                    ctx.fail("expected the name or id of an object, got an empty text");
+                }
                 e.action = Action::Click;
-                e.target = v.get<std::string>();
             } else {
-                allowOnly(item, {"t", "quit"}, "");
-                if (!readBool(v, label)) throw EntryFault(label + " must be true");
+                allowOnly(item, {"t", "quit"}, ctx);
+                if (!field<bool>(item, "quit", ctx)) {
+                    PathScope scope(ctx, "quit");
+                    ctx.fail("expected true (a quit entry quits)");
+                }
                 e.action = Action::Quit;
             }
             entries.push_back(std::move(e));
-        } catch (const EntryFault& fault) {
-            error = sourceName + ": entry [" + std::to_string(index) + "]: " + fault.what();
+        } catch (const std::exception& fault) {
+            // A field error reads "path: what"; an entry fault is the what alone.
+            const Json& at = item.is_object() ? item : root;
+            bool inField = dynamic_cast<const FieldError*>(&fault) != nullptr;
+            error = JsonFile::message(sourceName, file.lineOf(at), 0,
+                                      "entry [" + std::to_string(index) + "]" + (inField ? ", field " : ": ") +
+                                          fault.what());
             return false;
         }
     }

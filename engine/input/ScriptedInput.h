@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class JsonFile;
 class Object;
 
 // Plays a file of timed input events into the world's input state, for headless runs and
@@ -46,7 +47,8 @@ public:
     void frameEnd() override;
 
     // Replaces the script. On a fault returns false, keeps the previous script and sets
-    // `error` to one line naming the file, the entry (index from 0) and what was wrong.
+    // `error` to one line naming the file, the line and index (from 0) of the entry, and
+    // what was wrong. Files over a few megabytes are refused.
     bool load(const std::string& path, std::string& error);
     bool loadText(std::string_view text, const std::string& sourceName, std::string& error);
 
@@ -67,6 +69,7 @@ private:
         std::string target;
     };
 
+    bool loadFile(const JsonFile& file, const std::string& sourceName, std::string& error);
     void run(const Entry& entry);
     Object* findTarget(const std::string& nameOrId) const;
 

@@ -1,17 +1,19 @@
 #include "engine/io/SaveFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string_view>
 #include <system_error>
 
 #include "engine/io/DataFolder.h"
-#include "engine/io/JsonText.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/log/Log.h"
 
 namespace engine {
@@ -52,6 +54,14 @@ bool writeDurably(const fs::path& path, const std::string& text, std::string& er
     return true;
 }
 
+// The rename is durable only once the folder's entry is on the disk too.
+void syncFolder(const fs::path& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 } // namespace
 
 SaveFile::SaveFile() : name_("SaveData") {}
@@ -65,34 +75,26 @@ bool SaveFile::exists() const {
     return fs::is_regular_file(filePath(), ec);
 }
 
-SaveFile::Contents SaveFile::read(Json& out, std::string& problem) const {
+SaveFile::Contents SaveFile::read(JsonFile& out, std::string& problem) const {
     fs::path path = filePath();
     std::error_code ec;
     if (!fs::exists(path, ec)) return Contents::Missing;
     if (!fs::is_regular_file(path, ec)) {
-        problem = "not a file";
+        problem = path.string() + ": not a file";
         return Contents::Unreadable;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = std::strerror(errno);
-        return Contents::Unreadable;
+    out = JsonFile::read(path, kLimits);
+    switch (out.status) {
+    case JsonFile::Status::Good: break;
+    case JsonFile::Status::Missing: return Contents::Missing;
+    case JsonFile::Status::Unreadable: problem = out.error; return Contents::Unreadable;
+    // Larger than any file this writes: not ours to read, but kept like a broken one.
+    case JsonFile::Status::TooLarge:
+    case JsonFile::Status::Unparsable: problem = out.error; return Contents::Unparsable;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        problem = "read error";
-        return Contents::Unreadable;
-    }
-    std::string text = buffer.str();
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        problem = jsonErrorPosition(text, e.byte) + ": " + jsonErrorReason(e.what());
-        return Contents::Unparsable;
-    }
-    if (!out.is_object()) {
-        problem = "expected an object of records, got " + codec::kindOf(out);
+    if (!out.root.is_object()) {
+        problem = JsonFile::message(path.string(), out.lineOf(out.root), 0,
+                                    "expected an object of records, got " + codec::kindOf(out.root));
         return Contents::Unparsable;
     }
     return Contents::Good;
@@ -100,22 +102,52 @@ SaveFile::Contents SaveFile::read(Json& out, std::string& problem) const {
 
 bool SaveFile::keepAside(const std::string& problem) {
     fs::path path = filePath();
-    fs::path aside = path;
-    aside += ".bad";
-    std::error_code ec;
-    for (int n = 2; fs::exists(aside, ec) && n < 1000; ++n) {
-        aside = path;
-        aside += ".bad." + std::to_string(n);
-    }
-    fs::rename(path, aside, ec);
-    if (ec) {
-        Log::error("Save file " + path.string() + " is unreadable (" + problem + ") and cannot be moved aside: " +
-                   ec.message());
+    // The first free name, taken without replacing a file that appears meanwhile: every
+    // file kept aside before stays as it was.
+    for (long n = 1; n <= kMaxKeptAside; ++n) {
+        fs::path aside = path;
+        aside += n == 1 ? std::string(".bad") : ".bad." + std::to_string(n);
+        std::error_code ec;
+        if (fs::exists(aside, ec) || fs::is_symlink(aside, ec)) continue;
+        int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL) {
+            // A file system without the no-replace rename: the check above has to do.
+            result = ::rename(path.c_str(), aside.c_str());
+        }
+        if (result == 0) {
+            Log::warning("Save file " + problem + "; kept as " + aside.string() + ", defaults used");
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        Log::error("Save file " + problem + "; it cannot be moved aside: " + std::strerror(errno));
         return false;
     }
-    Log::warning("Save file " + path.string() + " is unreadable (" + problem + "); kept as " + aside.string() +
-                 ", defaults used");
-    return true;
+    Log::error("Save file " + problem + "; it cannot be moved aside: " + std::to_string(kMaxKeptAside) +
+               " files are kept aside already");
+    return false;
+}
+
+void SaveFile::removeStaleTemporaries() const {
+    fs::path folder = filePath().parent_path();
+    std::string prefix = name_ + ".json.tmp-";
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return;
+    for (const fs::directory_entry& entry : it) {
+        std::string file = entry.path().filename().string();
+        if (!file.starts_with(prefix)) continue;
+        std::string digits = file.substr(prefix.size());
+        if (digits.empty() || digits.size() > 9 ||
+            !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+            continue;
+        // A save in progress in another live process keeps its file; ours are never left
+        // between calls.
+        auto pid = static_cast<pid_t>(std::stol(digits));
+        bool mine = pid == ::getpid();
+        if (!mine && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
+        std::error_code removeError;
+        fs::remove(entry.path(), removeError);
+    }
 }
 
 std::optional<fs::path> SaveFile::keepCopyAside() {
@@ -137,18 +169,19 @@ std::optional<fs::path> SaveFile::keepCopyAside() {
 }
 
 std::optional<Json> SaveFile::loadValue(const std::string& key) {
-    Json contents;
+    removeStaleTemporaries();
+    JsonFile file;
     std::string problem;
-    switch (read(contents, problem)) {
+    switch (read(file, problem)) {
     case Contents::Missing: return std::nullopt;
     case Contents::Unreadable:
-        Log::warning("Save file " + filePath().string() + " cannot be read (" + problem + "); defaults used");
+        Log::warning("Save file " + problem + "; defaults used");
         return std::nullopt;
     case Contents::Unparsable: keepAside(problem); return std::nullopt;
     case Contents::Good: break;
     }
-    auto it = contents.find(key);
-    if (it == contents.end()) {
+    auto it = file.root.find(key);
+    if (it == file.root.end()) {
         Log::warning("Save file " + filePath().string() + " has no record \"" + key + "\"; defaults used");
         return std::nullopt;
     }
@@ -183,21 +216,21 @@ void SaveFile::warnBadRecord(const std::string& key, const std::string& problem)
 
 bool SaveFile::saveValue(const std::string& key, const Json& value) {
     fs::path path = filePath();
-    Json contents = Json::object();
+    removeStaleTemporaries();
+    JsonFile file;
     std::string problem;
-    switch (read(contents, problem)) {
-    case Contents::Missing: contents = Json::object(); break;
+    switch (read(file, problem)) {
+    case Contents::Missing: break;
     case Contents::Unreadable:
         // Writing over it would lose the records it may hold.
-        Log::error("Save file " + path.string() + " cannot be read (" + problem + "); not saved");
+        Log::error("Save file " + problem + "; not saved");
         return false;
     case Contents::Unparsable:
         if (!keepAside(problem)) return false;
-        contents = Json::object();
+        file = JsonFile{};
         break;
     case Contents::Good: break;
     }
-    contents[key] = value;
 
     std::string error;
     std::error_code ec;
@@ -213,19 +246,52 @@ bool SaveFile::saveValue(const std::string& key, const Json& value) {
     }
     fs::path temporary = path;
     temporary += ".tmp-" + std::to_string(::getpid());
-    std::string text = contents.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (!writeDurably(temporary, text, error)) {
+    if (!writeDurably(temporary, compose(file, key, value), error)) {
         fs::remove(temporary, ec);
         Log::error("Save file " + path.string() + " not saved: " + error);
         return false;
     }
-    fs::rename(temporary, path, ec);
-    if (ec) {
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
         fs::remove(temporary, ec);
-        Log::error("Save file " + path.string() + " not saved: " + ec.message());
+        Log::error("Save file " + path.string() + " not saved: " + error);
         return false;
     }
+    syncFolder(path.parent_path());
     return true;
+}
+
+std::string SaveFile::compose(const JsonFile& file, const std::string& key, const Json& value) {
+    // Our record indented under its key, as a whole-file dump would place it.
+    std::string ours = value.dump(2, ' ', false, Json::error_handler_t::replace);
+    for (std::size_t at = ours.find('\n'); at != std::string::npos; at = ours.find('\n', at + 1))
+        ours.insert(at + 1, "  ");
+    auto member = [](const std::string& name, std::string_view text) {
+        std::string out = "  ";
+        out += Json(name).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += ": ";
+        out += text;
+        return out;
+    };
+    std::vector<std::string> lines;
+    bool placed = false;
+    for (const JsonFile::Member& m : file.members) {
+        if (m.key == key) {
+            lines.push_back(member(key, ours));
+            placed = true;
+        } else {
+            // Records of others go back byte for byte.
+            lines.push_back(member(m.key, std::string_view(file.text).substr(m.begin, m.end - m.begin)));
+        }
+    }
+    if (!placed) lines.push_back(member(key, ours));
+    std::string text = "{\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        text += lines[i];
+        text += i + 1 < lines.size() ? ",\n" : "\n";
+    }
+    text += "}\n";
+    return text;
 }
 
 } // namespace engine

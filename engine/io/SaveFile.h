@@ -6,6 +6,7 @@
 
 #include "engine/core/Schema.h"
 #include "engine/core/TypeOf.h"
+#include "engine/io/JsonFile.h"
 
 namespace engine {
 
@@ -14,9 +15,12 @@ namespace engine {
 //
 // Loading never throws and never hands back half a record: a file that cannot be read
 // or parsed, a missing key or a value of the wrong kind gives a warning line and no
-// record, and the caller keeps its defaults. A file that does not parse is moved aside
-// (SaveData.json.bad) so the next save starts afresh without destroying it. Saving keeps
-// the file's other records and replaces the file in one step (temporary file + rename).
+// record, and the caller keeps its defaults. A file that does not parse (or is larger
+// or deeper than any this writes) is moved aside under the first free name of
+// SaveData.json.bad, .bad.2, ... so the next save starts afresh without destroying it or
+// an earlier one. Saving keeps the file's other records byte for byte and replaces the
+// file in one step (temporary file + rename); temporaries that a killed run left behind
+// go at the next load or save.
 class SaveFile {
 public:
     // "SaveData.json" in the data folder (as it is at each call).
@@ -41,9 +45,16 @@ public:
     std::optional<std::filesystem::path> keepCopyAside();
 
 private:
+    static constexpr JsonLimits kLimits{"save file", 4u << 20, false};
+    static constexpr long kMaxKeptAside = 100000;
+
     enum class Contents { Missing, Unreadable, Unparsable, Good };
-    Contents read(Json& out, std::string& problem) const;
+    // `problem` is one line naming the file.
+    Contents read(JsonFile& out, std::string& problem) const;
     bool keepAside(const std::string& problem);
+    void removeStaleTemporaries() const;
+    // The file's text with `key` set to `value` and every other record as it was.
+    static std::string compose(const JsonFile& file, const std::string& key, const Json& value);
     // An empty text on success, else what was wrong.
     std::string readRecord(const SchemaBase& schema, void* record, const Json& value, const std::string& key);
     void warnBadRecord(const std::string& key, const std::string& problem) const;

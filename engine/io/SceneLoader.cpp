@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -16,7 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
-#include "engine/io/JsonText.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/SceneIds.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 
@@ -27,13 +26,23 @@ namespace {
 // Deeper trees than this are a broken file, not content; it also bounds the recursion.
 constexpr int kMaxDepth = 200;
 
+constexpr JsonLimits kSceneFile{"scene file", 64u << 20, true};
+
 // A fault with its whole message (file and place included).
 class LoadFault : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-std::string inQuotes(const std::string& text) { return "\"" + text + "\""; }
+// Ids, names and types come from the file: quoted and escaped, so a message stays one line.
+std::string inQuotes(const std::string& text) { return JsonFile::quoted(text); }
+// A type name as it stands, unless it holds what would break the message.
+std::string plain(const std::string& text) {
+    bool printable = !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+        return c > 0x20 && c != 0x7f && c != '"' && c != ',' && c != ':';
+    });
+    return printable ? text : inQuotes(text);
+}
 
 // ", did you mean ...?" over the types of this kind that a scene file can make.
 std::string typeSuggestion(const std::string& typed, TypeKind kind) {
@@ -52,14 +61,17 @@ public:
         std::string id;
         std::string componentType;
         std::string where; // object/component/field, for the message
+        std::size_t line;  // of the entry holding it
         Assign assign;
     };
 
     std::string where; // set by the builder before each value is read
+    std::size_t line = 0;
 
     void reference(const std::string& id, const std::string& componentType, Assign assign) override {
         std::string field = path();
-        pending.push_back({id, componentType, where + (field.empty() ? "" : ", field " + field), std::move(assign)});
+        pending.push_back(
+            {id, componentType, where + (field.empty() ? "" : ", field " + field), line, std::move(assign)});
     }
 
     std::vector<Pending> pending;
@@ -68,8 +80,8 @@ public:
 class Builder {
 public:
     // Checking (`collect`), a fault is noted and the build goes on with the next entry.
-    Builder(World& world, Scene& scene, std::string label, bool collect)
-        : world_(world), scene_(scene), label_(std::move(label)), collect_(collect) {}
+    Builder(World& world, Scene& scene, const JsonFile& file, std::string label, bool collect)
+        : world_(world), scene_(scene), file_(file), label_(std::move(label)), collect_(collect) {}
 
     void build(const Json& root) {
         if (!root.is_object()) fault("the top level", "expected an object with scene, assets, objects, templates");
@@ -120,6 +132,7 @@ public:
 
 private:
     void readPhysics(const Json& physics) {
+        AtEntry at(*this, physics);
         const std::string where = "the top level, \"physics\"";
         if (!physics.is_object()) fault(where, "expected an object, got " + codec::kindOf(physics));
         for (auto it = physics.begin(); it != physics.end(); ++it)
@@ -131,7 +144,8 @@ private:
         for (std::size_t i = 0; i < pairs.size(); ++i) {
             const Json& pair = pairs[i];
             auto layer = [](const Json& v) {
-                return v.is_number_integer() && LayerCollisionMatrix::validLayer(v.get<int>());
+                std::optional<long double> n = codec::wholeNumber(v);
+                return v.is_number_integer() && n && *n >= 0 && *n < LayerCollisionMatrix::kLayers;
             };
             if (!pair.is_array() || pair.size() != 2 || !layer(pair[0]) || !layer(pair[1]))
                 fault(where + ", ignoreLayerCollisions[" + std::to_string(i) + "]",
@@ -140,9 +154,27 @@ private:
         }
     }
 
+    // Every load error is worded here: "file:line: where: what", the line being that of the
+    // entry (object, component, asset) being built.
     [[noreturn]] void fault(const std::string& where, const std::string& what) const {
-        throw LoadFault(label_ + ": " + where + ": " + what);
+        throw LoadFault(JsonFile::message(label_, line_, 0, where + ": " + what));
     }
+
+    // The entry being built, for the line of its faults; an entry that is no object keeps
+    // the line of the one around it.
+    class AtEntry {
+    public:
+        AtEntry(Builder& builder, const Json& entry) : builder_(builder), before_(builder.line_) {
+            if (std::size_t line = builder.file_.lineOf(entry)) builder.line_ = line;
+        }
+        ~AtEntry() { builder_.line_ = before_; }
+        AtEntry(const AtEntry&) = delete;
+        AtEntry& operator=(const AtEntry&) = delete;
+
+    private:
+        Builder& builder_;
+        std::size_t before_;
+    };
 
     // Runs one step of the build. Loading, its fault ends the load; checking, it is noted
     // (and `onFault` runs) and the build goes on.
@@ -192,10 +224,11 @@ private:
     template <typename Read>
     void reading(const std::string& where, Read&& read) {
         ctx_.where = where;
+        ctx_.line = line_;
         try {
             read();
         } catch (const FieldError& e) {
-            throw LoadFault(label_ + ": " + where + ", field " + e.what());
+            throw LoadFault(JsonFile::message(label_, line_, 0, where + ", field " + e.what()));
         } catch (const LoadFault&) {
             throw;
         } catch (const std::exception& e) {
@@ -205,6 +238,7 @@ private:
     }
 
     void buildAsset(const Json& entry, const std::string& indexPath) {
+        AtEntry at(*this, entry);
         if (!entry.is_object()) fault(indexPath, "expected an asset object {\"id\", \"type\", ...}, got " + codec::kindOf(entry));
         if (!entry.contains("id") || !entry["id"].is_string() || entry["id"].get_ref<const std::string&>().empty())
             fault(indexPath, "an asset needs an \"id\" (a non-empty text)");
@@ -225,6 +259,7 @@ private:
 
     void buildObject(const Json& node, Object* parent, bool isTemplate, const std::string& parentPath,
                      const std::string& indexPath, int depth) {
+        AtEntry at(*this, node);
         if (depth > kMaxDepth) fault(indexPath, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!node.is_object()) fault(indexPath, "expected an object, got " + codec::kindOf(node));
         static const char* const known[] = {"id",    "name",  "active",     "tag",     "layer",
@@ -327,6 +362,7 @@ private:
     }
 
     void buildComponent(Object& object, const Json& entry, const std::string& objectWhere, const std::string& index) {
+        AtEntry at(*this, entry);
         if (!entry.is_object())
             fault(objectWhere + ", " + index, "expected a component {\"type\", fields...}, got " + codec::kindOf(entry));
         // A component whose type declares a field named "type" names its own type with
@@ -335,7 +371,7 @@ private:
         if (!entry.contains(key) || !entry[key].is_string())
             fault(objectWhere + ", " + index, "a component needs a \"type\" (a text)");
         const std::string& typeName = entry[key].get_ref<const std::string&>();
-        std::string where = objectWhere + ", component " + typeName;
+        std::string where = objectWhere + ", component " + plain(typeName);
         const TypeInfo* type = TypeRegistry::find(typeName);
         if (!type || type->kind != TypeKind::Component || !type->createComponent)
             fault(where, "unknown component type " + inQuotes(typeName) + typeSuggestion(typeName, TypeKind::Component));
@@ -361,6 +397,7 @@ private:
         for (auto& ref : ctx_.pending) {
             if (std::find(broken_.begin(), broken_.end(), ref.id) != broken_.end()) continue; // told already
             attempt([&] {
+                line_ = ref.line;
                 std::string text = "@" + ref.id + (ref.componentType.empty() ? "" : ":" + ref.componentType);
                 auto it = named_.find(ref.id);
                 if (it == named_.end()) fault(ref.where, inQuotes(text) + " names no object or asset of this file");
@@ -382,6 +419,8 @@ private:
 
     World& world_;
     Scene& scene_;
+    const JsonFile& file_;
+    std::size_t line_ = 0; // of the entry being built
     std::string label_;
     FileContext ctx_;
     std::unordered_map<std::string, Named> named_;
@@ -401,42 +440,31 @@ std::string stem(const std::string& path) {
 } // namespace
 
 std::string SceneLoader::defaultName(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        Json root = Json::parse(buffer.str(), nullptr, false, true);
-        if (root.is_object() && root.contains("scene") && root["scene"].is_string() &&
-            !root["scene"].get_ref<const std::string&>().empty())
-            return root["scene"].get<std::string>();
-    }
+    JsonFile file = JsonFile::read(path, kSceneFile);
+    const Json& root = file.root;
+    if (file.ok() && root.is_object() && root.contains("scene") && root["scene"].is_string() &&
+        !root["scene"].get_ref<const std::string&>().empty())
+        return root["scene"].get<std::string>();
     return stem(path);
 }
 
 SceneLoadResult SceneLoader::loadFile(World& world, const std::string& path, const SceneLoadOptions& options) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::error_code ec;
-        bool present = std::filesystem::exists(path, ec);
-        return {false, path + ": " + (present ? "cannot read the file" : "no such scene file"), nullptr};
-    }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) return {false, path + ": cannot read the file", nullptr};
-    return loadText(world, buffer.str(), path, options);
+    return load(world, JsonFile::read(path, kSceneFile), path, options);
 }
 
 SceneLoadResult SceneLoader::loadText(World& world, std::string_view text, const std::string& label,
                                       const SceneLoadOptions& options) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        return {false, label + ": " + jsonErrorPosition(text, e.byte) + ": unreadable JSON: " + jsonErrorReason(e.what()), nullptr};
-    } catch (const std::exception& e) {
-        return {false, label + ": unreadable JSON: " + std::string(e.what()), nullptr};
-    }
+    return load(world, JsonFile::parse(std::string(text), label, kSceneFile), label, options);
+}
 
+SceneLoadResult SceneLoader::load(World& world, const JsonFile& file, const std::string& label,
+                                  const SceneLoadOptions& options) {
+    if (!file.ok()) {
+        std::vector<std::string> faults;
+        if (options.checkOnly) faults.push_back(file.error);
+        return {false, file.error, nullptr, std::move(faults)};
+    }
+    const Json& root = file.root;
     std::string name = stem(label);
     if (root.is_object() && root.contains("scene") && root["scene"].is_string() &&
         !root["scene"].get_ref<const std::string&>().empty())
@@ -448,13 +476,13 @@ SceneLoadResult SceneLoader::loadText(World& world, std::string_view text, const
     world.setActiveScene(scene);
     world.beginBatch();
     std::string error;
-    Builder builder(world, scene, label, options.checkOnly);
+    Builder builder(world, scene, file, label, options.checkOnly);
     try {
         builder.build(root);
     } catch (const LoadFault& e) {
         error = e.what();
     } catch (const std::exception& e) {
-        error = label + ": " + e.what();
+        error = JsonFile::message(label, 0, 0, e.what());
     }
     if (options.checkOnly) {
         std::vector<std::string> faults = builder.faults();

@@ -6,6 +6,7 @@
 
 namespace engine {
 
+class JsonFile;
 class Scene;
 class World;
 
@@ -36,7 +37,8 @@ struct SceneLoadOptions {
 // Builds a scene from a scene file into a fresh Scene: its assets, its live objects (in
 // file order, parents before children, every one created before any onCreate/onEnable)
 // and its templates. The first fault stops the load; nothing of it stays in the world and
-// no hook of it has run. On success the new scene is the active one.
+// no hook of it has run. On success the new scene is the active one. Errors read
+// "file:line: where: what", the line being that of the entry at fault.
 class SceneLoader {
 public:
     static SceneLoadResult loadFile(World& world, const std::string& path, const SceneLoadOptions& options = {});
@@ -48,6 +50,10 @@ public:
     // The name a scene file gives its scene: its "scene" entry, else the file name
     // without ".json".
     static std::string defaultName(const std::string& path);
+
+private:
+    static SceneLoadResult load(World& world, const JsonFile& file, const std::string& label,
+                                const SceneLoadOptions& options);
 };
 
 } // namespace engine

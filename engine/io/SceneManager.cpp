@@ -1,13 +1,11 @@
 #include "engine/io/SceneManager.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Scene.h"
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
-#include "engine/io/JsonText.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/log/Log.h"
 
 namespace engine {
@@ -25,23 +23,15 @@ bool samePath(const std::string& a, const std::string& b) {
 SceneManager::SceneManager(World& world) : Subsystem(world) {}
 
 bool SceneManager::loadList(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the scene list";
+    static constexpr JsonLimits kSceneList{"scene list", 4u << 20, true};
+    JsonFile file = JsonFile::read(path, kSceneList);
+    if (!file.ok()) {
+        error = file.error;
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string text = buffer.str();
-    Json root;
-    try {
-        root = Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        error = path + ": " + jsonErrorPosition(text, e.byte) + ": unreadable JSON: " + jsonErrorReason(e.what());
-        return false;
-    }
+    const Json& root = file.root;
     if (!root.is_object() || !root.contains("scenes") || !root["scenes"].is_array()) {
-        error = path + ": expected {\"scenes\": [scene file, ...]}";
+        error = JsonFile::message(path, file.lineOf(root), 0, "expected {\"scenes\": [scene file, ...]}");
         return false;
     }
     fs::path base = fs::path(path).parent_path();
@@ -49,7 +39,9 @@ bool SceneManager::loadList(const std::string& path, std::string& error) {
     for (std::size_t i = 0; i < root["scenes"].size(); ++i) {
         const Json& entry = root["scenes"][i];
         if (!entry.is_string() || entry.get_ref<const std::string&>().empty()) {
-            error = path + ": scenes[" + std::to_string(i) + "]: expected a scene file path, got " + codec::kindOf(entry);
+            error = JsonFile::message(path, file.lineOf(root["scenes"]), 0,
+                                      "scenes[" + std::to_string(i) + "]: expected a scene file path, got " +
+                                          codec::kindOf(entry));
             return false;
         }
         paths.push_back((base / entry.get<std::string>()).lexically_normal().string());

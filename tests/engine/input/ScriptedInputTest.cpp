@@ -142,31 +142,38 @@ TEST_F(ScriptedInputTest, BadEntriesAreRefusedWithTheirIndexAndWhatWasWrong) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {R"({"t": 0})", "bad.json: expected an array of timed input entries, not an object"},
-        {R"([{"t": 0, "key": "A", "down": true}, )", "bad.json: not valid JSON"},
-        {R"([5])", "bad.json: entry [0]: must be an object, not a number"},
-        {R"([{"key": "A", "down": true}])", "entry [0]: needs \"t\""},
-        {R"([{"t": "soon", "key": "A", "down": true}])", "entry [0]: \"t\" must be a number, not a string"},
-        {R"([{"t": -1, "key": "A", "down": true}])", "entry [0]: \"t\" must not be negative"},
+        {R"({"t": 0})", "bad.json:1: expected an array of timed input entries, got an object"},
+        {R"([{"t": 0, "key": "A", "down": true}, )", "bad.json:1:38: unreadable JSON"},
+        {R"([{"t": 0, "key": "A", "down": true}, {"t": 1e400}])", "bad.json:1:48: unreadable JSON: number overflow"},
+        {R"([5])", "bad.json:1: entry [0]: expected an entry object, got a whole number"},
+        {R"([{"key": "A", "down": true}])", "entry [0], field t: missing, every entry needs it"},
+        {R"([{"t": "soon", "key": "A", "down": true}])", "entry [0], field t: expected a number, got a text"},
+        {R"([{"t": -1, "key": "A", "down": true}])", "entry [0], field t: expected a time in seconds from 0, got -1"},
+        {R"([{"t": "Infinity", "key": "A", "down": true}])", "entry [0], field t: expected a time in seconds"},
         {R"([{"t": 0, "quit": true}, {"t": 1}])", "entry [1]: has no action"},
-        {R"([{"t": 0, "key": "Spcae", "down": true}])", "entry [0]: \"key\" names no known key: \"Spcae\""},
-        {R"([{"t": 0, "key": "A"}])", "entry [0]: a key entry needs \"down\""},
-        {R"([{"t": 0, "key": "A", "down": 1}])", "entry [0]: \"down\" must be true or false, not a number"},
+        {R"([{"t": 0, "key": "Spcae", "down": true}])", "entry [0], field key: names no known key: \"Spcae\""},
+        {R"([{"t": 0, "key": "A"}])", "entry [0], field down: missing, a key entry needs it"},
+        {R"([{"t": 0, "key": "A", "down": 1}])", "entry [0], field down: expected true or false, got a whole number"},
         {R"([{"t": 0, "key": "A", "down": true, "mouse": [1, 2]}])", "entry [0]: has both \"key\" and \"mouse\""},
-        {R"([{"t": 0, "mouse": [1]}])", "entry [0]: \"mouse\" must be an array of 2 numbers"},
-        {R"([{"t": 0, "mouse": [1, "x"]}])", "entry [0]: \"mouse\"[1] must be a number, not a string"},
-        {R"([{"t": 0, "button": 3, "down": true}])", "entry [0]: \"button\" must be between 0 and 2, not 3"},
-        {R"([{"t": 0, "button": 0.5, "down": true}])", "entry [0]: \"button\" must be a whole number"},
-        {R"([{"t": 0, "touch": {"id": 0, "phase": "began"}}])", "entry [0]: a touch that began needs \"pos\""},
+        {R"([{"t": 0, "mouse": [1]}])", "entry [0], field mouse: expected an array of 2 numbers"},
+        {R"([{"t": 0, "mouse": [1, "x"]}])", "entry [0], field mouse[1]: expected a number, got a text"},
+        {R"([{"t": 0, "mouse": [1, 1e300]}])", "entry [0], field mouse[1]: expected a number within"},
+        {R"([{"t": 0, "button": 3, "down": true}])", "entry [0], field button: expected a whole number from 0 to 2, got 3"},
+        {R"([{"t": 0, "button": 0.5, "down": true}])", "entry [0], field button: expected a whole number"},
+        {R"([{"t": 0, "button": 1e20, "down": true}])", "entry [0], field button: expected a whole number from"},
+        {R"([{"t": 0, "touch": {"id": 0, "phase": "began"}}])", "entry [0], field touch.pos: missing, a touch that Began needs it"},
         {R"([{"t": 0, "touch": {"id": 0, "phase": "tapped", "pos": [1, 1]}}])",
-         "\"touch.phase\" must be began, moved, stationary, ended or canceled, not \"tapped\""},
-        {R"([{"t": 0, "touch": {"id": -1, "phase": "ended"}}])", "\"touch.id\" must be between 0 and"},
-        {R"([{"t": 0, "touch": {"phase": "ended"}}])", "entry [0]: \"touch\" needs \"id\""},
-        {R"([{"t": 0, "touch": {"id": 0, "phase": "ended", "size": 3}}])", "\"touch\" has an unknown key \"size\""},
-        {R"([{"t": 0, "acceleration": [0, 0]}])", "\"acceleration\" must be an array of 3 numbers"},
-        {R"([{"t": 0, "click": ""}])", "entry [0]: \"click\" must name an object"},
-        {R"([{"t": 0, "quit": false}])", "entry [0]: \"quit\" must be true"},
-        {R"([{"t": 0, "quit": true, "when": 1}])", "entry [0]: has an unknown key \"when\""},
+         "field touch.phase: unknown name \"tapped\", expected one of Began, Moved, Stationary, Ended, Canceled"},
+        {R"([{"t": 0, "touch": {"id": -1, "phase": "ended"}}])", "field touch.id: expected a whole number from 0 to"},
+        {R"([{"t": 0, "touch": {"id": 18446744073709551615, "phase": "ended"}}])", "field touch.id: expected a whole number from 0 to"},
+        {R"([{"t": 0, "touch": {"phase": "ended"}}])", "entry [0], field touch.id: missing"},
+        {R"([{"t": 0, "touch": {"id": 0, "phase": "ended", "size": 3}}])", "field touch.size: unknown field for this action"},
+        {R"([{"t": 0, "acceleration": [0, 0]}])", "field acceleration: expected an array of 3 numbers"},
+        {R"([{"t": 0, "click": ""}])", "entry [0], field click: expected the name or id of an object"},
+        {R"([{"t": 0, "quit": false}])", "entry [0], field quit: expected true"},
+        {R"([{"t": 0, "quit": true, "when": 1}])", "entry [0], field when: unknown field for this action"},
+        {"[\n  {\"t\": 0, \"quit\": true},\n\n  {\"t\": 0, \"click\": 5}\n]", "bad.json:4: entry [1], field click: expected a text"},
+        {"[{\"t\": 0, \"key\": \"A\\nB\", \"down\": true}]", "field key: names no known key: \"A\\nB\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -184,7 +191,10 @@ TEST_F(ScriptedInputTest, AFailedLoadKeepsThePreviousScript) {
     EXPECT_TRUE(Input::getKey(KeyCode::W));
 
     EXPECT_FALSE(script().load("/nonexistent/input.json", error));
-    EXPECT_EQ(error, "/nonexistent/input.json: cannot be read");
+    EXPECT_EQ(error, "/nonexistent/input.json: no such input file");
+    // A device that never ends is refused, not read until memory runs out.
+    EXPECT_FALSE(script().load("/dev/zero", error));
+    EXPECT_EQ(error, "/dev/zero: larger than 4 MB (the input file limit); refused");
 }
 
 TEST_F(ScriptedInputTest, EntriesOutOfOrderPlayInTimeOrder) {

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -131,7 +132,9 @@ TEST_P(BrokenSaveFile, WarnsGivesNoRecordAndNeverLosesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenSaveFile,
-    ::testing::Values(Broken{"truncated", "{\"mySetting\": {\"control\": 1, \"sensi", true, "line 1, column"},
+    ::testing::Values(Broken{"truncated", "{\"mySetting\": {\"control\": 1, \"sensi", true, "SaveData.json:1:"},
+                      Broken{"number beyond double range", "{\"mySetting\": {\"sensitivity\": 1e400}}", true,
+                             "SaveData.json:1:35: unreadable JSON: number overflow parsing '1e400'"},
                       Broken{"garbage", "\x7f" "ELF\x01\x02 not json at all", true, "kept as"},
                       Broken{"empty", "", true, "unreadable"},
                       Broken{"not an object", "[1, 2, 3]", true, "expected an object of records"},
@@ -150,11 +153,107 @@ TEST_F(SaveFiles, SavingOverAnUnparsableFileKeepsItAside) {
     EXPECT_TRUE(file.load<Prefs>("mySetting"));
 }
 
+// {"mySetting": {"a": {"a": ... }}}: a valid file of another record nested `depth` deep.
+std::string deeplyNested(int depth) {
+    std::string text = "{\"mySetting\": {\"control\": 1}, \"other\": ";
+    for (int i = 0; i < depth; ++i) text += "{\"a\": ";
+    text += "0";
+    text += std::string(static_cast<std::size_t>(depth), '}');
+    return text + "}";
+}
+
+TEST_F(SaveFiles, DeepNestingIsRefusedAndKeptAsideNotAStackOverflow) {
+    std::string text = deeplyNested(40000);
+    dir.write("SaveData.json", text);
+    EXPECT_FALSE(file.load<Prefs>("mySetting"));
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "nested deeper than 512 levels"));
+    EXPECT_EQ(readText(bad()), text);
+    ASSERT_TRUE(file.save("mySetting", Prefs{}));
+    EXPECT_LT(fs::file_size(path()), 1000u);
+    EXPECT_EQ(readText(bad()), text);
+}
+
+TEST_F(SaveFiles, AFileLargerThanAnyThisWritesIsKeptAside) {
+    std::string text = "{\"mySetting\": {}, \"pad\": \"" + std::string(5u << 20, 'x') + "\"}";
+    dir.write("SaveData.json", text);
+    EXPECT_FALSE(file.load<Prefs>("mySetting"));
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "larger than 4 MB (the save file limit)"));
+    EXPECT_EQ(fs::file_size(bad()), text.size());
+    EXPECT_TRUE(file.save("mySetting", Prefs{}));
+}
+
+TEST_F(SaveFiles, RecordsOfOthersAreKeptByteForByte) {
+    // Odd spacing, key order and a deep but allowed record: none of it is re-indented.
+    std::string other = "{\"b\":1,  \"a\" : [1,2,\n\t3], \"s\": \"\\u00e9\"}";
+    std::string deep = deeplyNested(200).substr(deeplyNested(200).find("\"other\": ") + 9);
+    deep.pop_back();
+    dir.write("SaveData.json", "{\"zeta\":" + other + ",\"mySetting\":{\"control\":0},\"deep\": " + deep +
+                                   " , \"n\": 1.50}");
+    Prefs p;
+    p.control = 1;
+    ASSERT_TRUE(file.save("mySetting", p));
+    std::string text = readText(path());
+    EXPECT_THAT(text, HasSubstr("\"zeta\": " + other + ",\n"));
+    EXPECT_THAT(text, HasSubstr("\"deep\": " + deep + ",\n"));
+    EXPECT_THAT(text, HasSubstr("\"n\": 1.50\n"));
+    EXPECT_LT(text.size(), 2000u);
+    EXPECT_EQ(file.load<Prefs>("mySetting")->control, 1);
+    EXPECT_EQ(file.loadValue("zeta"), engine::Json::parse(other));
+
+    // A record saved for the first time goes at the end; the others stay as they were.
+    ASSERT_TRUE(file.saveValue("fresh", engine::Json{{"x", 1}}));
+    std::string again = readText(path());
+    EXPECT_THAT(again, HasSubstr("\"zeta\": " + other + ",\n"));
+    EXPECT_THAT(again, HasSubstr("\"n\": 1.50,\n  \"fresh\": {\n    \"x\": 1\n  }\n}\n"));
+}
+
+TEST_F(SaveFiles, KeepingAsideNeverOverwritesAnEarlierKeptFile) {
+    dir.write("SaveData.json.bad", "first");
+    for (int n = 2; n <= 999; ++n) dir.write("SaveData.json.bad." + std::to_string(n), std::to_string(n));
+    dir.write("SaveData.json", "{broken");
+    EXPECT_FALSE(file.load<Prefs>("mySetting"));
+    EXPECT_EQ(readText(dir / "SaveData.json.bad.1000"), "{broken");
+    EXPECT_EQ(readText(dir / "SaveData.json.bad.999"), "999");
+    EXPECT_EQ(readText(bad()), "first");
+    EXPECT_TRUE(log().contains(LogLevel::Warning, "kept as " + (dir / "SaveData.json.bad.1000").string()));
+}
+
+TEST_F(SaveFiles, TemporariesLeftByKilledRunsGoAtTheNextLoadOrSave) {
+    // A process that has ended, for a temporary nobody is writing any more.
+    pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ASSERT_GT(child, 0);
+    ::waitpid(child, nullptr, 0);
+    std::string dead = "SaveData.json.tmp-" + std::to_string(child);
+    std::string mine = "SaveData.json.tmp-" + std::to_string(::getpid());
+    std::string live = "SaveData.json.tmp-" + std::to_string(::getppid());
+    auto leave = [&] {
+        dir.write(dead, "half a file");
+        dir.write(mine, "half a file");
+        dir.write(live, "being written");
+        dir.write("Other.json.tmp-" + std::to_string(child), "not ours");
+        dir.write("SaveData.json.tmp-notes", "not a temporary");
+    };
+    leave();
+    EXPECT_FALSE(file.load<Prefs>("mySetting"));
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_FALSE(fs::exists(dir / mine));
+    EXPECT_TRUE(fs::exists(dir / live)) << "another live run may be saving";
+    EXPECT_TRUE(fs::exists(dir / ("Other.json.tmp-" + std::to_string(child))));
+    EXPECT_TRUE(fs::exists(dir / "SaveData.json.tmp-notes"));
+
+    leave();
+    ASSERT_TRUE(file.save("mySetting", Prefs{}));
+    EXPECT_FALSE(fs::exists(dir / dead));
+    EXPECT_FALSE(fs::exists(dir / mine));
+    EXPECT_TRUE(fs::exists(dir / live));
+}
+
 TEST_F(SaveFiles, AFolderThatCannotBeWrittenGivesAnErrorLineNotACrash) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(file.save("mySetting", Prefs{}));
-    EXPECT_TRUE(log().contains(LogLevel::Error, "not saved"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, "not saved: Permission denied"));
 }
 
 TEST_F(SaveFiles, AFolderInThePlaceOfTheFolderGivesAnErrorLine) {

@@ -216,7 +216,7 @@ TEST_P(BadScene, StopsWithOneMessageAndLeavesNothing) {
     auto result = load(c.json, "content/bad.json");
     EXPECT_FALSE(result.ok) << c.what;
     EXPECT_EQ(result.scene, nullptr);
-    EXPECT_THAT(result.error, HasSubstr("content/bad.json: ")) << c.what;
+    EXPECT_THAT(result.error, ::testing::StartsWith("content/bad.json:")) << c.what;
     for (const char* f : c.fragments) EXPECT_THAT(result.error, HasSubstr(f)) << c.what;
     EXPECT_EQ(result.error.find('\n'), std::string::npos) << "one line: " << result.error;
 
@@ -234,8 +234,35 @@ TEST_P(BadScene, StopsWithOneMessageAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadScene,
     ::testing::Values(
-        BadCase{"bad JSON", "{\n  \"objects\": [\n    {\"name\": tru}\n  ]\n}", {"line 3, column", "unreadable JSON"}},
-        BadCase{"truncated", "{\"objects\": [", {"line 1, column", "unreadable JSON"}},
+        BadCase{"bad JSON", "{\n  \"objects\": [\n    {\"name\": tru}\n  ]\n}", {"content/bad.json:3:", "unreadable JSON"}},
+        BadCase{"truncated", "{\"objects\": [", {"content/bad.json:1:", "unreadable JSON"}},
+        BadCase{"number beyond double range", "{\"objects\": [{\"position\": [0, 1e400, 0]}]}",
+                {"content/bad.json:1:", "unreadable JSON: number overflow parsing '1e400'"}},
+        BadCase{"the line of the entry at fault",
+                "{\"objects\": [\n  {\"id\": \"a\"},\n  {\"id\": \"b\",\n   \"components\": [\n     {\"type\": \"IoProbe\",\n"
+                "      \"count\": \"x\"}]}]}",
+                {"content/bad.json:5: object \"b\", component IoProbe, field count: expected a whole number"}},
+        BadCase{"the line of a reference's entry",
+                "{\"objects\": [\n\n  {\"id\": \"a\", \"components\": [{\"type\": \"IoProbe\", \"target\": \"@ghost\"}]}]}",
+                {"content/bad.json:3: object \"a\", component IoProbe, field target"}},
+        BadCase{"control characters in an id and a type",
+                "{\"objects\": [{\"id\": \"a\\nb\\u0001\", \"components\": [{\"type\": \"No\\r\\nSuch\"}]}]}",
+                {"object \"a\\nb\\u0001\", component \"No\\r\\nSuch\": unknown component type \"No\\r\\nSuch\""}},
+        BadCase{"control characters in a field name",
+                "{\"objects\": [{\"components\": [{\"type\": \"IoProbe\", \"co\\nunt\": 1}]}]}",
+                {"field co\\nunt: unknown field"}},
+        BadCase{"whole number beyond its field", R"({"objects": [{"components": [{"type": "IoProbe", "count": 1e20}]}]})",
+                {"field count: expected a whole number from -2147483648 to 2147483647, got 1e+20"}},
+        BadCase{"largest unsigned in a signed field",
+                R"({"objects": [{"components": [{"type": "IoProbe", "count": 18446744073709551615}]}]})",
+                {"field count: expected a whole number from -2147483648 to 2147483647, got 18446744073709551615"}},
+        BadCase{"whole number list beyond its field",
+                R"({"objects": [{"components": [{"type": "IoProbe", "numbers": [1, -9e18]}]}]})",
+                {"field numbers[1]: expected a whole number from"}},
+        BadCase{"asset reference of another type",
+                R"({"assets": [{"id": "zap", "type": "IoClip"}],
+                    "objects": [{"components": [{"type": "IoProbe", "clip": "@zap:AnyType"}]}]})",
+                {"field clip", "\"@zap:AnyType\": expected an asset of type AnyType, not IoClip"}},
         BadCase{"empty", "", {"unreadable JSON"}},
         BadCase{"top level not an object", "[]", {"the top level", "expected an object"}},
         BadCase{"unknown top key", R"({"object": []})", {"unknown key \"object\""}},
@@ -354,6 +381,23 @@ TEST_F(SceneLoading, DeeplyNestedObjectsAreRefused) {
     EXPECT_FALSE(result.ok);
     EXPECT_THAT(result.error, HasSubstr("nested deeper than"));
     EXPECT_TRUE(world().objects().empty());
+}
+
+TEST_F(SceneLoading, AnAssetReferenceMayNameTheAssetsOwnType) {
+    auto result = load(R"({"assets": [{"id": "zap", "type": "IoClip"}],
+                          "objects": [{"name": "A", "components": [{"type": "IoProbe", "clip": "@zap:IoClip"}]}]})");
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_NE(probe("A")->clip.get(), nullptr);
+    EXPECT_EQ(probe("A")->clip->name(), "zap");
+}
+
+TEST_F(SceneLoading, SceneFilesOverTheSizeLimitAreRefused) {
+    std::string text = "{\"objects\": []}" + std::string(64u << 20, ' ');
+    auto result = load(text, "content/huge.json");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "content/huge.json: larger than 64 MB (the scene file limit); refused");
+    EXPECT_EQ(SceneLoader::loadFile(world(), "/dev/zero").error,
+              "/dev/zero: larger than 64 MB (the scene file limit); refused");
 }
 
 TEST_F(SceneLoading, LoadingAgainAddsAFreshSceneBesideTheFirst) {

@@ -120,7 +120,7 @@ TEST_F(SceneList, ASceneThatFailsToLoadLeavesTheOldOneRunning) {
     takeJournal();
     scenes().loadScene("broken");
     frame();
-    EXPECT_TRUE(log().contains(LogLevel::Error, "broken.json: object \"b\", component Nope"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, "broken.json:1: object \"b\", component Nope"));
     EXPECT_EQ(scenes().activeSceneName(), "title");
     EXPECT_NE(world().find("m"), nullptr);
     EXPECT_THAT(takeJournal(), ElementsAre("menu:start"));
@@ -160,7 +160,7 @@ TEST_F(SceneList, QuitRunsEveryQuitStepAndNoLoadFollows) {
 }
 
 struct BadList {
-    const char* text;
+    std::string text;
     const char* fragment;
 };
 
@@ -179,6 +179,10 @@ TEST_P(BadSceneList, IsRefusedWithAMessage) {
 INSTANTIATE_TEST_SUITE_P(Cases, BadSceneList,
                          ::testing::Values(BadList{"{\"scenes\": [", "unreadable JSON"},
                                            BadList{"{\"levels\": []}", "expected {\"scenes\""},
-                                           BadList{"{\"scenes\": [\"a.json\", 3]}", "scenes[1]"}));
+                                           BadList{"{\"scenes\": [\"a.json\", 3]}", "scenes.json:1: scenes[1]"},
+                                           BadList{"{\"scenes\": [\n\"a.json\", 1e400]}",
+                                                   "scenes.json:2:15: unreadable JSON: number overflow"},
+                                           BadList{std::string(600, '[') + std::string(600, ']'),
+                                                   "scenes.json:1:513: nested deeper than 512 levels"}));
 
 } // namespace
