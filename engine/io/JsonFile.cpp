@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <unordered_set>
 
 namespace engine {
 
@@ -170,9 +171,7 @@ private:
             while (end > 0 && (isSpace(text[end - 1]) || text[end - 1] == ',' || text[end - 1] == '}')) --end;
         std::size_t begin = keyEnd_;
         while (begin < end && (isSpace(text[begin]) || text[begin] == ':')) ++begin;
-        auto& members = file_.members;
-        std::erase_if(members, [&](const JsonFile::Member& m) { return m.key == memberKey_; });
-        members.push_back({memberKey_, begin, end});
+        file_.members.push_back({memberKey_, begin, end});
     }
 
 private:
@@ -282,6 +281,13 @@ JsonFile JsonFile::parse(std::string text, const std::string& label, const JsonL
         file.lines_.clear();
         return file;
     }
+    // A key given twice keeps only its last value, as the document does.
+    std::unordered_set<std::string_view> seen;
+    std::vector<Member> unique;
+    for (auto it = file.members.rbegin(); it != file.members.rend(); ++it)
+        if (seen.insert(it->key).second) unique.push_back(*it);
+    std::reverse(unique.begin(), unique.end());
+    file.members = std::move(unique);
     file.status = Status::Good;
     return file;
 }

@@ -118,8 +118,9 @@ bool SaveFile::keepAside(const std::string& problem) {
             Log::warning("Save file " + problem + "; kept as " + aside.string() + ", defaults used");
             return true;
         }
-        if (errno == EEXIST) continue;
-        Log::error("Save file " + problem + "; it cannot be moved aside: " + std::strerror(errno));
+        int error = errno;
+        if (error == EEXIST) continue;
+        Log::error("Save file " + problem + "; it cannot be moved aside: " + std::strerror(error));
         return false;
     }
     Log::error("Save file " + problem + "; it cannot be moved aside: " + std::to_string(kMaxKeptAside) +
@@ -131,10 +132,10 @@ void SaveFile::removeStaleTemporaries() const {
     fs::path folder = filePath().parent_path();
     std::string prefix = name_ + ".json.tmp-";
     std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    if (ec) return;
-    for (const fs::directory_entry& entry : it) {
-        std::string file = entry.path().filename().string();
+    // Stepped with an error code: a folder changing under the walk must not throw.
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& entry = it->path();
+        std::string file = entry.filename().string();
         if (!file.starts_with(prefix)) continue;
         std::string digits = file.substr(prefix.size());
         if (digits.empty() || digits.size() > 9 ||
@@ -146,7 +147,7 @@ void SaveFile::removeStaleTemporaries() const {
         bool mine = pid == ::getpid();
         if (!mine && (::kill(pid, 0) == 0 || errno == EPERM)) continue;
         std::error_code removeError;
-        fs::remove(entry.path(), removeError);
+        fs::remove(entry, removeError);
     }
 }
 

@@ -286,7 +286,7 @@ TEST_F(Runner, AWindowWithoutAUsableDisplayEndsWithStatusThree) {
 TEST_F(Runner, ASceneThatDoesNotLoadEndsWithStatusTwoAndItsMessage) {
     std::string broken = dir.write("broken.json", R"({"objects": [{"id": "x", "components": [{"type": "RunnerProbe", "spaces": "many"}]}]})");
     EXPECT_EQ(run({broken, "--frames", "3"}), 2);
-    EXPECT_THAT(err.str(), HasSubstr(broken + ": object \"x\", component RunnerProbe, field spaces: expected a whole number"));
+    EXPECT_THAT(err.str(), HasSubstr(broken + ":1: object \"x\", component RunnerProbe, field spaces: expected a whole number"));
 }
 
 // An unknown type or field names the closest known one, and for a field every field there is.
