@@ -66,14 +66,14 @@ TouchPhase touchPhase(const Json& touch, ReadContext& ctx) {
     auto it = touch.find("phase");
     if (it == touch.end()) ctx.fail("missing, a touch needs it");
     if (!it->is_string()) ctx.fail("expected a phase name, got " + codec::kindOf(*it));
+    auto lower = [](std::string text) {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    };
     std::string name = it->get<std::string>();
+    std::string wanted = lower(name) == "cancelled" ? "canceled" : lower(name);
     for (const auto& [entry, value] : enumInfo<TouchPhase>().entries())
-        if (name.size() == entry.size() &&
-            std::equal(name.begin(), name.end(), entry.begin(),
-                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); }))
-            name = std::string(entry);
-    if (name == "cancelled" || name == "Cancelled") name = "Canceled";
+        if (lower(entry) == wanted) name = entry;
     TouchPhase phase{};
     Codec<TouchPhase>::read(Json(name), phase, ctx);
     return phase;
