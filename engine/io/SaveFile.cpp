@@ -154,7 +154,7 @@ void SaveFile::removeStaleTemporaries() const {
 std::optional<fs::path> SaveFile::keepCopyAside() {
     const fs::path path = filePath();
     // The first free name; a copy never replaces a file kept aside before.
-    for (int n = 1; n < 1000; ++n) {
+    for (long n = 1; n <= kMaxKeptAside; ++n) {
         fs::path aside = path;
         aside += n == 1 ? std::string(".bad") : ".bad." + std::to_string(n);
         std::error_code ec;
