@@ -248,7 +248,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoredFileCase{"OutOfRangeValue", R"({"mySetting": {"highscore": 1200, "sfx": 0.25, "music": 4}})", 1200,
                        0.25f, "music", true},
         StoredFileCase{"RecordNotAnObject", R"({"mySetting": [1, 2, 3]})", 0, 0.5f, "", true},
-        StoredFileCase{"NotJson", "{ this is not json", 0, 0.5f, "", true}),
+        StoredFileCase{"NotJson", "{ this is not json", 0, 0.5f, "", true},
+        StoredFileCase{"NumberBeyondTheReader", R"({"mySetting": {"sfx": 1e400, "highscore": 1200}})", 0, 0.5f, "",
+                       true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SettingsKeeper, AFileReadInPartKeepsItsOtherRecordsAtTheQuit) {
