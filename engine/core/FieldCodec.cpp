@@ -109,7 +109,7 @@ void Codec<LayerMask>::read(const Json& v, LayerMask& out, ReadContext& ctx) {
     for (std::size_t i = 0; i < v.size(); ++i) {
         PathScope scope(ctx, codec::indexSegment(i));
         std::optional<long double> layer = codec::wholeNumber(v[i]);
-        if (!v[i].is_number_integer() || !layer || *layer < 0 || *layer > 31)
+        if (!v[i].is_number_integer() || !layer || !isLayer(*layer))
             ctx.fail("expected a layer number from 0 to 31");
         mask.bits |= LayerMask::bit(static_cast<int>(*layer));
     }
@@ -118,7 +118,7 @@ void Codec<LayerMask>::read(const Json& v, LayerMask& out, ReadContext& ctx) {
 
 Json Codec<LayerMask>::write(const LayerMask& v, WriteContext&) {
     Json out = Json::array();
-    for (int l = 0; l < 32; ++l)
+    for (int l = 0; l < kLayerCount; ++l)
         if (v.contains(l)) out.push_back(l);
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/LayerMask.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/log/Log.h"
@@ -15,7 +16,7 @@ Object::Object(World& world, std::string name, bool isTemplate)
 Object::~Object() = default;
 
 void Object::setLayer(int layer) {
-    layer = std::clamp(layer, 0, 31);
+    layer = std::clamp(layer, 0, kLayerCount - 1);
     if (layer == layer_) return;
     layer_ = layer;
     // Physics files colliders by layer.

@@ -145,7 +145,7 @@ private:
             const Json& pair = pairs[i];
             auto layer = [](const Json& v) {
                 std::optional<long double> n = codec::wholeNumber(v);
-                return v.is_number_integer() && n && *n >= 0 && *n < LayerCollisionMatrix::kLayers;
+                return v.is_number_integer() && n && isLayer(*n);
             };
             if (!pair.is_array() || pair.size() != 2 || !layer(pair[0]) || !layer(pair[1]))
                 fault(where + ", ignoreLayerCollisions[" + std::to_string(i) + "]",
@@ -331,7 +331,7 @@ private:
             if (node.contains("layer")) {
                 PathScope scope(ctx_, "layer");
                 const Json& v = node["layer"];
-                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 31)
+                if (!v.is_number_integer() || !isLayer(v.get<long long>()))
                     ctx_.fail("expected a layer number from 0 to 31, got " + codec::kindOf(v));
                 object.setLayer(v.get<int>());
             }

@@ -1,5 +1,7 @@
 #include "engine/math/Scalar.h"
 
+#include "engine/math/Spring.h"
+
 #include <cmath>
 #include <limits>
 
@@ -102,25 +104,12 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
     if (!(deltaTime > 0.0f)) {
         return current;
     }
-    smoothTime = std::fmax(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    // A cubic fit of exp(-x) that stays accurate for the x of ordinary frame times.
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-
-    const float originalTarget = target;
-    const float maxChange = maxSpeed * smoothTime;
-    const float change = clamp(current - target, -maxChange, maxChange);
-    target = current - change;
-
-    const float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-
+    const float output = springStep(current, target, velocity, smoothTime, deltaTime, maxSpeed,
+                                    [](float change, float maxChange) { return clamp(change, -maxChange, maxChange); });
     // Land on the target instead of passing it; the spring would swing back otherwise.
-    if ((originalTarget - current > 0.0f) == (output > originalTarget)) {
-        output = originalTarget;
+    if ((target - current > 0.0f) == (output > target)) {
         velocity = 0.0f;
+        return target;
     }
     return output;
 }

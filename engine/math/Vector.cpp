@@ -1,6 +1,7 @@
 #include "engine/math/Vector.h"
 
 #include "engine/math/Scalar.h"
+#include "engine/math/Spring.h"
 #include "engine/math/TurnTowards.h"
 
 #include <cmath>
@@ -14,6 +15,16 @@ namespace {
 constexpr float kParallelDot = 1.0f - 1e-5f;
 
 Quat turnRadians(float radians, Vec3 unitAxis) { return glm::angleAxis(radians, unitAxis); }
+
+template <typename V>
+V moveTowardsAlongLine(V current, V target, float maxDelta) {
+    const V toTarget = target - current;
+    const float distance = glm::length(toTarget);
+    if (distance <= maxDelta || distance == 0.0f) {
+        return target;
+    }
+    return current + toTarget / distance * maxDelta;
+}
 
 }  // namespace
 
@@ -44,23 +55,9 @@ Vec3 slerpUnclamped(Vec3 a, Vec3 b, float t) {
     return direction * lerpUnclamped(lengthA, lengthB, t);
 }
 
-Vec2 moveTowards(Vec2 current, Vec2 target, float maxDelta) {
-    const Vec2 toTarget = target - current;
-    const float distance = glm::length(toTarget);
-    if (distance <= maxDelta || distance == 0.0f) {
-        return target;
-    }
-    return current + toTarget / distance * maxDelta;
-}
+Vec2 moveTowards(Vec2 current, Vec2 target, float maxDelta) { return moveTowardsAlongLine(current, target, maxDelta); }
 
-Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
-    const Vec3 toTarget = target - current;
-    const float distance = glm::length(toTarget);
-    if (distance <= maxDelta || distance == 0.0f) {
-        return target;
-    }
-    return current + toTarget / distance * maxDelta;
-}
+Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) { return moveTowardsAlongLine(current, target, maxDelta); }
 
 Vec3 rotateTowards(Vec3 current, Vec3 target, float maxRadians, float maxMagnitudeDelta) {
     return TurnTowards(maxRadians, maxMagnitudeDelta)(current, target);
@@ -71,24 +68,13 @@ Vec3 smoothDamp(Vec3 current, Vec3 target, Vec3& velocity, float smoothTime, flo
     if (!(deltaTime > 0.0f)) {
         return current;
     }
-    smoothTime = std::fmax(0.0001f, smoothTime);
-    const float omega = 2.0f / smoothTime;
-    const float x = omega * deltaTime;
-    const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-
-    const Vec3 originalTarget = target;
-    const Vec3 change = clampMagnitude(current - target, maxSpeed * smoothTime);
-    target = current - change;
-
-    const Vec3 temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * decay;
-    Vec3 output = target + (change + temp) * decay;
-
+    const Vec3 output = springStep(current, target, velocity, smoothTime, deltaTime, maxSpeed,
+                                   [](Vec3 change, float maxChange) { return clampMagnitude(change, maxChange); });
     // Past the target means the step went beyond the plane through the target that faces the
     // start: stop there.
-    if (glm::dot(originalTarget - current, output - originalTarget) > 0.0f) {
-        output = originalTarget;
+    if (glm::dot(target - current, output - target) > 0.0f) {
         velocity = kVec3Zero;
+        return target;
     }
     return output;
 }
@@ -147,6 +133,8 @@ Vec3 normalizedOrZero(Vec3 v) {
     const float length = glm::length(v);
     return length > kEpsilon ? v / length : kVec3Zero;
 }
+
+bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 Vec3 orthogonalTo(Vec3 v) {
     Vec3 axis = kVec3Up - v * glm::dot(v, kVec3Up);

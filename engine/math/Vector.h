@@ -57,6 +57,8 @@ Vec3 clampMagnitude(Vec3 v, float maxLength);
 // Unit vector, or zero when the length is kEpsilon or less.
 Vec2 normalizedOrZero(Vec2 v);
 Vec3 normalizedOrZero(Vec3 v);
+// No component is infinite or NaN.
+bool isFinite(Vec3 v);
 // A unit vector perpendicular to unit vector v, chosen deterministically: world up made
 // perpendicular to v, or world right when v is vertical.
 Vec3 orthogonalTo(Vec3 v);

@@ -8,6 +8,7 @@
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/io/log/Log.h"
+#include "engine/math/Vector.h"
 #include "engine/particles/ParticleCollision.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/particles/SweepSnapshot.h"
@@ -130,8 +131,7 @@ void ParticleEmitter::emit(int count) {
 }
 
 void ParticleEmitter::emit(const EmitParams& params, int count) {
-    auto finite = [](Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
-    if ((params.hasPosition && !finite(params.position)) || (params.hasVelocity && !finite(params.velocity))) {
+    if ((params.hasPosition && !isFinite(params.position)) || (params.hasVelocity && !isFinite(params.velocity))) {
         if (!warnedNonFinite_) {
             Log::warning("Particle emission on " + object().name() + " with a position or velocity that is not a number was dropped");
             warnedNonFinite_ = true;
@@ -196,7 +196,8 @@ void ParticleEmitter::simulate(float dt) {
         if (!loop && cycleTime_ >= duration) playing_ = false;
         else if (loop && duration > 0.0f && cycleTime_ >= duration) cycleTime_ = std::fmod(cycleTime_, duration);
     }
-    const Vec3 gravityStep = Vec3(0.0f, -9.81f, 0.0f) * gravityModifier * dt;
+    const PhysicsWorld* physics = world().findSubsystem<PhysicsWorld>();
+    const Vec3 gravityStep = (physics ? physics->gravity() : PhysicsWorld::kDefaultGravity) * gravityModifier * dt;
     const bool sizeChanges = sizeOverLifetimeEnd != 1.0f;
     if (collision)
         advance<true>(dt, gravityStep, sizeChanges);

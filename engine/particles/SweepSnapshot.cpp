@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {
@@ -15,8 +16,6 @@ namespace {
 // The grid holds about this many cells per shape, and never more than this many per axis.
 constexpr double kCellsPerShape = 64;
 constexpr int kMaxCellsPerAxis = 256;
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 inline int toCell(float offset, float inverse, int dims) {
     const float v = std::clamp(offset * inverse, -1.0f, static_cast<float>(dims));
@@ -37,7 +36,7 @@ void SweepSnapshot::take(PhysicsWorld& physics, LayerMask mask) {
         mx = glm::max(mx, s.bounds.max());
         widest = std::max({widest, s.bounds.extents.x, s.bounds.extents.y, s.bounds.extents.z});
     }
-    if (!finite(mn) || !finite(mx)) return;  // a huge or broken shape: every sweep tests them all
+    if (!isFinite(mn) || !isFinite(mx)) return;  // a huge or broken shape: every sweep tests them all
     all_ = Bounds{(mn + mx) * 0.5f, (mx - mn) * 0.5f};
     // Cells about a shape across, fewer when that would make too many.
     const Vec3 extent = mx - mn;
@@ -93,7 +92,7 @@ bool SweepSnapshot::sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) co
         const Vec3 far = glm::max(glm::abs(low), glm::abs(high)), side = high - low;
         const Vec3 grow(radius + 1e-3f * (1.0f + side.x + side.y + side.z) + 1e-5f * std::max({far.x, far.y, far.z}));
         const Vec3 mn = low - grow, mx = high + grow;
-        if (!finite(mn) || !finite(mx)) {
+        if (!isFinite(mn) || !isFinite(mx)) {
             everything = true;
         } else {
             const Vec3 amn = all_.min(), amx = all_.max();
@@ -120,7 +119,7 @@ bool SweepSnapshot::sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) co
     const float length = glm::length(path);
     if (length <= 0.0f) return false;
     const Vec3 d = normalizedOrZero(path / length);
-    if (d == kVec3Zero || !finite(from) || !(length >= 0.0f)) return false;
+    if (d == kVec3Zero || !isFinite(from) || !(length >= 0.0f)) return false;
     const bool cast = radius > 0.0f;
 
     float best = length;

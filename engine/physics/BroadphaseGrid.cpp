@@ -7,6 +7,8 @@
 #include <glm/common.hpp>
 #include <glm/vector_relational.hpp>
 
+#include "engine/math/Vector.h"
+
 namespace engine {
 
 namespace {
@@ -20,8 +22,7 @@ constexpr float kWideCells = 32;
 // Cell coordinates are clamped this far out before they become integers.
 constexpr float kCoordLimit = 1 << 30;
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finiteBox(const Bounds& box) { return finite(box.center) && finite(box.extents); }
+bool finiteBox(const Bounds& box) { return isFinite(box.center) && isFinite(box.extents); }
 
 // floor, clamped; without SSE4.1 std::floor is a library call, and this runs for every query.
 int toCell(float offset, float inverse) {
@@ -111,7 +112,7 @@ BroadphaseGrid::Region BroadphaseGrid::plan(bool& any) const {
         r.coarse *= 2.0f;
     }
     // Boxes strewn over most of the float range: no region; they all go on the list.
-    if (r.cells() > 1e7 || !finite(r.corner)) r = Region{cellSize_, Vec3(cellSize_), kVec3Zero, glm::ivec3(0)};
+    if (r.cells() > 1e7 || !isFinite(r.corner)) r = Region{cellSize_, Vec3(cellSize_), kVec3Zero, glm::ivec3(0)};
     return r;
 }
 
@@ -191,7 +192,7 @@ void BroadphaseGrid::unfile(int id, Item& item) {
 
 void BroadphaseGrid::set(int id, const Bounds& box, int layer) {
     if (id < 0) return;
-    if (layer < 0 || layer > 31) layer = 0;
+    if (!isLayer(layer)) layer = 0;
     if (static_cast<std::size_t>(id) >= items_.size()) {
         items_.resize(id + 1);
         boxes_.resize(id + 1);
@@ -294,7 +295,7 @@ void BroadphaseGrid::appendLarge(std::uint32_t mask, std::vector<int>& out) cons
 
 bool BroadphaseGrid::query(const Bounds& box, std::vector<int>& out, std::size_t maxCells) const {
     const Vec3 mn = box.min(), mx = box.max();
-    if (!finite(mn) || !finite(mx)) return false;
+    if (!isFinite(mn) || !isFinite(mx)) return false;
     glm::ivec3 lo, hi;
     const bool anyCells = cellRange(mn, mx, lo, hi);
     if (anyCells && (hi.x - lo.x + 1.0) * (hi.y - lo.y + 1.0) * (hi.z - lo.z + 1.0) > static_cast<double>(maxCells))
@@ -312,7 +313,7 @@ bool BroadphaseGrid::query(const Bounds& box, std::vector<int>& out, std::size_t
 void BroadphaseGrid::query(const Bounds& box, LayerMask mask, std::vector<int>& out, std::size_t minCells) const {
     const Vec3 mn = box.min(), mx = box.max();
     glm::ivec3 lo, hi;
-    const bool boxFinite = finite(mn) && finite(mx);
+    const bool boxFinite = isFinite(mn) && isFinite(mx);
     const bool anyCells = boxFinite && cellRange(mn, mx, lo, hi);
     if (!boxFinite || (anyCells && (hi.x - lo.x + 1.0) * (hi.y - lo.y + 1.0) * (hi.z - lo.z + 1.0) >
                                        static_cast<double>(std::max(minCells, count(mask))))) {
@@ -342,7 +343,7 @@ BroadphaseGrid::RayWalk BroadphaseGrid::walk(Vec3 origin, Vec3 direction, float 
                                              LayerMask mask) const {
     RayWalk w;
     w.mask = mask.bits;
-    if (region_.dims.x == 0 || !finite(origin) || !finite(direction)) {
+    if (region_.dims.x == 0 || !isFinite(origin) || !isFinite(direction)) {
         w.done = true;
         return w;
     }

@@ -131,7 +131,7 @@ private:
     Vec3 reach_{0.0f};  // the largest half size of a box in the cells
     std::vector<Cell> cells_;
     std::vector<Record> large_;
-    std::array<std::vector<int>, 32> members_;
+    std::array<std::vector<int>, kLayerCount> members_;
     std::vector<Item> items_;
     std::vector<Bounds> boxes_;  // as last filed
     std::size_t count_ = 0;

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Subsystem.h"
 
 namespace engine {
@@ -12,18 +13,14 @@ namespace engine {
 // Header only, so the scene loader can set it without linking the physics.
 class LayerCollisionMatrix final : public Subsystem {
 public:
-    static constexpr int kLayers = 32;
-
     explicit LayerCollisionMatrix(World& world) : Subsystem(world) { reset(); }
-
-    static bool validLayer(int layer) { return layer >= 0 && layer < kLayers; }
 
     // Every pair touches again.
     void reset() { rows_.fill(0xffffffffu); }
 
     // False, and nothing changes, for a layer outside 0 to 31.
     bool ignore(int layerA, int layerB, bool ignored = true) {
-        if (!validLayer(layerA) || !validLayer(layerB)) return false;
+        if (!isLayer(layerA) || !isLayer(layerB)) return false;
         set(layerA, layerB, ignored);
         set(layerB, layerA, ignored);
         return true;
@@ -31,11 +28,11 @@ public:
 
     // A layer outside 0 to 31 touches nothing.
     bool collides(int layerA, int layerB) const {
-        return validLayer(layerA) && validLayer(layerB) && ((rows_[layerA] >> layerB) & 1u);
+        return isLayer(layerA) && isLayer(layerB) && ((rows_[layerA] >> layerB) & 1u);
     }
 
     // The layers that touch this one, as mask bits; none for a layer outside 0 to 31.
-    std::uint32_t row(int layer) const { return validLayer(layer) ? rows_[layer] : 0u; }
+    std::uint32_t row(int layer) const { return isLayer(layer) ? rows_[layer] : 0u; }
 
 private:
     void set(int row, int layer, bool ignored) {
@@ -45,7 +42,7 @@ private:
             rows_[row] |= 1u << layer;
     }
 
-    std::array<std::uint32_t, kLayers> rows_{};
+    std::array<std::uint32_t, kLayerCount> rows_{};
 };
 
 } // namespace engine

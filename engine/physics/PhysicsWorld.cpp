@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/log/Log.h"
+#include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 
@@ -19,8 +20,6 @@ namespace {
 // Penetration below this is left alone, so a body resting on the ground is not nudged forever.
 constexpr float kContactSlop = 1e-5f;
 constexpr int kContactPasses = 4;
-
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool live(const Collider& c) { return c.enabled() && c.object().activeInHierarchy(); }
 
@@ -56,7 +55,7 @@ void PhysicsWorld::ignoreLayerCollision(int layerA, int layerB, bool ignore) {
 }
 
 bool PhysicsWorld::layerCollisionIgnored(int layerA, int layerB) const {
-    return LayerCollisionMatrix::validLayer(layerA) && LayerCollisionMatrix::validLayer(layerB) &&
+    return isLayer(layerA) && isLayer(layerB) &&
            !layers_.collides(layerA, layerB);
 }
 
@@ -163,7 +162,7 @@ void PhysicsWorld::refresh() {
         e.dirty = false;
         e.shape = e.collider->computeShape();
         e.bounds = e.shape.bounds();
-        e.valid = finite(e.bounds.center) && finite(e.bounds.extents);
+        e.valid = isFinite(e.bounds.center) && isFinite(e.bounds.extents);
         e.layer = e.collider->object().layer();
         grid_.set(slot, e.bounds, e.layer);
     }
@@ -261,7 +260,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, La
 void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask,
                                  QueryTriggers triggers) {
     out.clear();
-    if (!(radius >= 0.0f) || !finite(center)) return;
+    if (!(radius >= 0.0f) || !isFinite(center)) return;
     refresh();
     candidates(Bounds{center, Vec3(radius)}, mask, scratch_);
     auto& found = found_;
@@ -278,7 +277,7 @@ void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider
 }
 
 bool PhysicsWorld::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
-    if (!(radius >= 0.0f) || !finite(center)) return false;
+    if (!(radius >= 0.0f) || !isFinite(center)) return false;
     refresh();
     candidates(Bounds{center, Vec3(radius)}, mask, scratch_);
     for (int slot : scratch_) {
@@ -309,72 +308,55 @@ struct Nearest {
 
 } // namespace
 
-bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
-                           QueryTriggers triggers) {
-    Vec3 d = normalizedOrZero(direction);
-    if (d == kVec3Zero || !finite(origin) || !(maxDistance >= 0.0f)) return false;
+template <typename ShapeTest>
+bool PhysicsWorld::castNearest(Vec3 origin, Vec3 d, float maxDistance, float inflate, LayerMask mask,
+                               QueryTriggers triggers, RaycastHit& hit, ShapeTest shapeTest) {
     refresh();
     struct Test : Nearest {
         PhysicsWorld* self;
-        Vec3 origin, d;
         LayerMask mask;
         QueryTriggers triggers;
-        void operator()(int slot) {
-            const Entry& e = self->entries_[slot];
-            if (!e.collider || !self->accepts(e, mask, triggers)) return;
-            float t;
-            Vec3 n;
-            if (e.shape.raycast(origin, d, best, t, n)) offer(slot, e.serial, t, origin + d * t, n);
-        }
-    } test;
-    test.best = maxDistance;
-    test.self = this;
-    test.origin = origin;
-    test.d = d;
-    test.mask = mask;
-    test.triggers = triggers;
-    castCandidates(origin, d, maxDistance, 0.0f, true, mask, test);
-    if (test.slot < 0) return false;
-    hit = makeHit(entries_[test.slot], test.point, test.normal, test.best);
-    return true;
-}
-
-bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
-                              LayerMask mask, QueryTriggers triggers) {
-    Vec3 d = normalizedOrZero(direction);
-    if (d == kVec3Zero || !finite(origin) || !(maxDistance >= 0.0f) || !(radius >= 0.0f)) return false;
-    refresh();
-    struct Test : Nearest {
-        PhysicsWorld* self;
-        Vec3 origin, d;
-        float radius;
-        LayerMask mask;
-        QueryTriggers triggers;
+        ShapeTest& shapeTest;
         void operator()(int slot) {
             const Entry& e = self->entries_[slot];
             if (!e.collider || !self->accepts(e, mask, triggers)) return;
             float t;
             Vec3 p, n;
-            if (e.shape.sphereCast(origin, radius, d, best, t, p, n)) offer(slot, e.serial, t, p, n);
+            if (shapeTest(e.shape, best, t, p, n)) offer(slot, e.serial, t, p, n);
         }
-    } test;
-    test.best = maxDistance;
-    test.self = this;
-    test.origin = origin;
-    test.d = d;
-    test.radius = radius;
-    test.mask = mask;
-    test.triggers = triggers;
-    castCandidates(origin, d, maxDistance, radius, true, mask, test);
+    } test{{maxDistance}, this, mask, triggers, shapeTest};
+    castCandidates(origin, d, maxDistance, inflate, true, mask, test);
     if (test.slot < 0) return false;
     hit = makeHit(entries_[test.slot], test.point, test.normal, test.best);
     return true;
 }
 
+bool PhysicsWorld::raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers) {
+    Vec3 d = normalizedOrZero(direction);
+    if (d == kVec3Zero || !isFinite(origin) || !(maxDistance >= 0.0f)) return false;
+    return castNearest(origin, d, maxDistance, 0.0f, mask, triggers, hit,
+                       [&](const WorldShape& shape, float best, float& t, Vec3& p, Vec3& n) {
+                           if (!shape.raycast(origin, d, best, t, n)) return false;
+                           p = origin + d * t;
+                           return true;
+                       });
+}
+
+bool PhysicsWorld::sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance,
+                              LayerMask mask, QueryTriggers triggers) {
+    Vec3 d = normalizedOrZero(direction);
+    if (d == kVec3Zero || !isFinite(origin) || !(maxDistance >= 0.0f) || !(radius >= 0.0f)) return false;
+    return castNearest(origin, d, maxDistance, radius, mask, triggers, hit,
+                       [&](const WorldShape& shape, float best, float& t, Vec3& p, Vec3& n) {
+                           return shape.sphereCast(origin, radius, d, best, t, p, n);
+                       });
+}
+
 std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
                                                  QueryTriggers triggers) {
     Vec3 d = normalizedOrZero(direction);
-    if (d == kVec3Zero || !finite(origin) || !(maxDistance >= 0.0f)) return {};
+    if (d == kVec3Zero || !isFinite(origin) || !(maxDistance >= 0.0f)) return {};
     refresh();
     struct Found {
         float distance;

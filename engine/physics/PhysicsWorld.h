@@ -45,7 +45,8 @@ public:
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
 
-    // Settings.
+    // Settings. Gravity also pulls the particles of emitters with a gravity modifier.
+    static constexpr Vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
     Vec3 gravity() const { return gravity_; }
     void setGravity(Vec3 gravity) { gravity_ = gravity; }
     // What QueryTriggers::UseGlobal means; starts true.
@@ -145,6 +146,11 @@ private:
     template <typename Test>
     void castCandidates(Vec3 origin, Vec3 direction, float maxDistance, float inflate, bool nearestOnly,
                         LayerMask mask, Test&& test);
+    // The nearest hit of a cast along unit d, a ray or a sphere inflated by `inflate`:
+    // shapeTest(shape, maxDistance, distance, point, normal) asks one collider's shape.
+    template <typename ShapeTest>
+    bool castNearest(Vec3 origin, Vec3 d, float maxDistance, float inflate, LayerMask mask, QueryTriggers triggers,
+                     RaycastHit& hit, ShapeTest shapeTest);
     RaycastHit makeHit(const Entry& e, Vec3 point, Vec3 normal, float distance) const;
 
     void integrate(float dt);
@@ -152,7 +158,7 @@ private:
     void findTriggerEntries();
     void deliver(const Contact& contact);
 
-    Vec3 gravity_{0.0f, -9.81f, 0.0f};
+    Vec3 gravity_ = kDefaultGravity;
     bool queriesHitTriggers_ = true;
     bool useBroadphase_ = true;
     LayerCollisionMatrix& layers_;

@@ -1,6 +1,5 @@
 #include "engine/editor/DebugDraw.h"
 #include "engine/editor/Selection.h"
-#include "engine/io/SceneLoader.h"
 #include "tests/engine/backend/WindowFixture.h"
 
 namespace {
@@ -14,14 +13,12 @@ class EditorAidsWindow : public WindowTest {};
 TEST_F(EditorAidsWindow, TheSelectedSettingsKeeperShowsTheSceneBoundOverTheGame) {
     engine::World::setEditor(true);
     world().subsystem<engine::DebugDraw>();
-    auto loaded = engine::SceneLoader::loadFile(world(), "content/game.json");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    open(0, 0);
-    for (int i = 0; i < 10; ++i) backend_.frame(world(), 1.0 / 60.0);
+    ASSERT_TRUE(openScene("content/game.json"));
+    play(10);
     engine::WindowPixels before = backend_.capture(world());
 
     ASSERT_TRUE(world().subsystem<engine::Selection>().selectNamed("GameManager"));
-    backend_.frame(world(), 1.0 / 60.0);
+    play();
     engine::WindowPixels after = backend_.capture(world());
     ASSERT_FALSE(after.empty());
     const backendtest::Rgba white{255, 255, 255, 255};

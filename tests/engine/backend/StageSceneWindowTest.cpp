@@ -1,6 +1,3 @@
-#include <set>
-
-#include "engine/io/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "game/shmup/script/misc/SceneManager.h"
 #include "game/shmup/script/player/PlayerShip.h"
@@ -21,26 +18,21 @@ protected:
 // and lost its invulnerable tint, the ship is drawn in its colour over the ground at the
 // point of the view where it flies, and the fire button where its rectangle says.
 TEST_F(StageSceneWindow, DrawsTheShipOverTheGroundAndTheOnScreenControls) {
-    auto loaded = engine::SceneLoader::loadFile(world(), "content/stage.json");
-    ASSERT_TRUE(loaded.ok) << loaded.error;
-    open(0, 0);
-    for (int i = 0; i < 10; ++i) backend_.frame(world(), 1.0 / 60.0);
+    ASSERT_TRUE(openScene("content/stage.json"));
+    play(10);
     shmup::SceneManager* stage = shmup::SceneManager::sceneManager;
     ASSERT_NE(stage, nullptr);
     stage->StartScene();
     shmup::PlayerShip& ship = *stage->playerShip;
-    for (int i = 0; i < 600 && (ship.invulnerable || ship.respawnAnimationOn); ++i) backend_.frame(world(), 1.0 / 60.0);
+    for (int i = 0; i < 600 && (ship.invulnerable || ship.respawnAnimationOn); ++i) play();
     ASSERT_FALSE(ship.invulnerable);
-    backend_.frame(world(), 1.0 / 60.0);
+    play();
     camera_ = engine::Camera::main(world());
     ASSERT_NE(camera_, nullptr);
     engine::WindowPixels picture = backend_.capture(world());
     ASSERT_FALSE(picture.empty());
 
-    std::set<std::array<std::uint8_t, 4>> colours;
-    for (int y = 0; y < picture.height; y += 16)
-        for (int x = 0; x < picture.width; x += 16) colours.insert(picture.at(x, y));
-    EXPECT_GT(colours.size(), 5u) << "the picture is blank";
+    EXPECT_GT(colourCount(picture), 5u) << "the picture is blank";
 
     const engine::Vec3 shipAt = ship.transform().position();
     EXPECT_TRUE(backendtest::near(pixelAt(picture, shipAt), backendtest::rgba(engine::Color(0.30f, 0.85f, 1.00f, 1)), "the ship"));

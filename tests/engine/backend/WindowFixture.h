@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/SceneLoader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "tests/engine/backend/VirtualDisplay.h"
@@ -40,6 +42,8 @@ inline ::testing::AssertionResult near(Rgba got, Rgba want, const std::string& w
 // to the silent audio driver.
 class WindowTest : public test::WorldTest {
 protected:
+    static constexpr double kWindowFrame = 1.0 / 60.0;
+
     void SetUp() override {
         std::string why;
         display_ = VirtualDisplay::start(why);
@@ -50,6 +54,26 @@ protected:
     void open(int width, int height) {
         std::string error;
         ASSERT_TRUE(backend_.open(width, height, error)) << error;
+    }
+
+    // Loads a scene file and opens the window at its screen's size.
+    ::testing::AssertionResult openScene(const std::string& path) {
+        engine::SceneLoadResult loaded = engine::SceneLoader::loadFile(world(), path);
+        if (!loaded.ok) return ::testing::AssertionFailure() << loaded.error;
+        std::string error;
+        if (!backend_.open(0, 0, error)) return ::testing::AssertionFailure() << error;
+        return ::testing::AssertionSuccess();
+    }
+    // Plays frames of 1/60 s in the window.
+    void play(int frames = 1) {
+        for (int i = 0; i < frames; ++i) backend_.frame(world(), kWindowFrame);
+    }
+    // The colours of a coarse grid over the picture: a blank picture has one or two.
+    static std::size_t colourCount(const engine::WindowPixels& picture) {
+        std::set<Rgba> colours;
+        for (int y = 0; y < picture.height; y += 16)
+            for (int x = 0; x < picture.width; x += 16) colours.insert(picture.at(x, y));
+        return colours.size();
     }
 
     engine::Material& material(const std::string& name, engine::Color color) {

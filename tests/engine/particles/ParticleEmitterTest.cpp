@@ -7,6 +7,7 @@
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -70,6 +71,20 @@ TEST_F(Particles, SimulationMovesAgesAndRetiresAndStandsStillAtTimeScaleZero) {
     world().clock().setTimeScale(1.0f);
     seconds(0.5);
     EXPECT_EQ(e.particleCount(), 0);
+}
+
+// The gravity modifier scales the physics world's gravity, as it is set, and the usual
+// gravity where the world has no physics yet.
+TEST_F(Particles, GravityModifierScalesThePhysicsWorldsGravity) {
+    auto& e = emitter();
+    e.gravityModifier = 2.0f;
+    e.emit(engine::EmitParams{}.moving({0, 0, 0}));
+    frame();
+    EXPECT_FLOAT_EQ(e.particles()[0].velocity.y, -9.81f * 2.0f * float(kFrame));
+    world().subsystem<engine::PhysicsWorld>().setGravity({0, 0, 3.2f});
+    frame();
+    EXPECT_FLOAT_EQ(e.particles()[0].velocity.z, 3.2f * 2.0f * float(kFrame));
+    EXPECT_FLOAT_EQ(e.particles()[0].velocity.y, -9.81f * 2.0f * float(kFrame));
 }
 
 TEST_F(Particles, WriteBackRetiresSpentParticlesAtOnceKeepingOrderAndTheRest) {

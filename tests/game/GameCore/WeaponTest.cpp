@@ -48,19 +48,11 @@ protected:
     Weapon& Gun(const std::function<void(Weapon&)>& setup = {}, Vec3 at = engine::kVec3Zero,
                 engine::Quat muzzleRotation = engine::kQuatIdentity) {
         engine::Object& t = world().createTemplate("Gun" + std::to_string(guns_++));
-        Weapon& w = t.addComponent<Weapon>();
+        Weapon& w = GunOn(t, bullet, "test gun");
         engine::Object& muzzle = world().createTemplate("Muzzle", &t);
         muzzle.transform().setLocalPosition(Vec3(0, 0, 0.5f));
         muzzle.transform().setLocalRotation(muzzleRotation);
-        w.weaponName = "test gun";
-        w.weaponType = WeaponType::ShootObject;
-        w.shootObject = bullet;
         w.shootPoint = &muzzle.transform();
-        w.numPerShoot = 1;
-        w.perShootDelay = 0.1f;
-        w.bulletSpeed = 10.0f;
-        w.hitPoint = 5;
-        w.cooldown = 0.5f;
         w.shootSound = bang;
         if (setup) setup(w);
         engine::Object& copy = world().instantiate(t, at, engine::kQuatIdentity);

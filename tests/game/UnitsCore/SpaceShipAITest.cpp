@@ -82,16 +82,7 @@ protected:
         e.scoreGainValue = 10;
         engine::Object& mount = world().createTemplate("Mount", &e.object());
         mount.transform().setLocalPosition(Vec3(0.0f, 0.0f, 0.6f));
-        Weapon& gun = mount.addComponent<Weapon>();
-        gun.weaponName = "enemy gun";
-        gun.weaponType = WeaponType::ShootObject;
-        gun.shootObject = bullet;
-        gun.shootPoint = &mount.transform();
-        gun.numPerShoot = 1;
-        gun.perShootDelay = 0.1f;
-        gun.bulletSpeed = 10.0f;
-        gun.hitPoint = 1;
-        gun.cooldown = cooldown;
+        Weapon& gun = GunOn(mount, bullet, "enemy gun", 1, cooldown);
         gun.shootSound = pew;
         e.weaponCarriers.push_back({&mount.transform(), WeaponCarrierType::Main, &gun});
         return e;

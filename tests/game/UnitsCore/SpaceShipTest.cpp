@@ -55,19 +55,7 @@ protected:
         ship.shieldEnableEff = shieldUp;
         for (std::size_t i = 0; i < mounts.size(); ++i) {
             engine::Object& mount = world().createTemplate("Mount" + std::to_string(i), &ship.object());
-            Weapon* gun = nullptr;
-            if (armed) {
-                gun = &mount.addComponent<Weapon>();
-                gun->weaponName = "gun " + std::to_string(i);
-                gun->weaponType = WeaponType::ShootObject;
-                gun->shootObject = bullet;
-                gun->shootPoint = &mount.transform();
-                gun->numPerShoot = 1;
-                gun->perShootDelay = 0.1f;
-                gun->bulletSpeed = 10.0f;
-                gun->hitPoint = 5;
-                gun->cooldown = 0.5f;
-            }
+            Weapon* gun = armed ? &GunOn(mount, bullet, "gun " + std::to_string(i)) : nullptr;
             ship.weaponCarriers.push_back({&mount.transform(), mounts[i], gun});
         }
         return ship;

@@ -16,7 +16,9 @@
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/GameControler.h"
 #include "game/Scripts/GameCore/GameManager.h"
+#include "game/Scripts/GameCore/ShootObject.h"
 #include "game/Scripts/GameCore/SpawnControler.h"
+#include "game/Scripts/GameCore/Weapon.h"
 #include "game/Scripts/UnitsCore/Unit.h"
 #include "tests/support/WorldTest.h"
 
@@ -52,6 +54,23 @@ protected:
         unit.shield = shield;
         t.addComponent<engine::SphereCollider>().setRadius(0.5f);
         return unit;
+    }
+
+    // A gun on `mount` firing one `shot` a burst from the mount itself, 10 units a second:
+    // the gun most tests arm their units with; each changes what its case is about.
+    Weapon& GunOn(engine::Object& mount, ShootObject* shot, const std::string& name, int hitPoint = 5,
+                  float cooldown = 0.5f) {
+        Weapon& gun = mount.addComponent<Weapon>();
+        gun.weaponName = name;
+        gun.weaponType = WeaponType::ShootObject;
+        gun.shootObject = shot;
+        gun.shootPoint = &mount.transform();
+        gun.numPerShoot = 1;
+        gun.perShootDelay = 0.1f;
+        gun.bulletSpeed = 10.0f;
+        gun.hitPoint = hitPoint;
+        gun.cooldown = cooldown;
+        return gun;
     }
 
     // An effect template: a plain object whose active copies can be counted.
