@@ -203,12 +203,10 @@ void KvUserInterface::StartGame() {
     } else if (keyboardControl) {
         StartScheme(kKeyboard);
     }
-    switch (ctrlType) {
-    case 2: StartScheme(kTouchMove); break;
-    case 1: StartScheme(kTouchFollow); break;
-    case 0: StartScheme(kTilt); break;
-    default: engine::Log::log("No Control Type Detected"); break;
-    }
+    if (const Scheme stored = StoredScheme(ctrlType); stored != kKeyboard)
+        StartScheme(stored);
+    else
+        engine::Log::log("No Control Type Detected");
     StartHUD();
     KvAudioManager::PlayGameStartSound();
 }
@@ -374,15 +372,9 @@ void KvUserInterface::UpdateOptionsValue() {
     ctrlType = setting->control;
     highScore = setting->highscore;
     SelectToggle(ctrlType);
-    switch (ctrlType) {
-    case 2: touchMoveControl = true; break;
-    case 1: touchFollowControl = true; break;
-    case 0: accControl = true; break;
-    default:
-        engine::Log::log("No Control Type Detected");
-        keyboardControl = true;
-        break;
-    }
+    const Scheme stored = StoredScheme(ctrlType);
+    if (stored == kKeyboard) engine::Log::log("No Control Type Detected");
+    this->*kSchemes[stored].flag = true;
     // A slider that already showed the stored volume told nobody, and the audio manager
     // set its own listener volume when it was made: apply the stored volumes once here.
     engine::AudioListener::setVolume(setting->sfx);
@@ -437,48 +429,41 @@ engine::Routine KvUserInterface::UpdateHUD() {
 
 // ---------------------------------------------------------------- control schemes
 
-void KvUserInterface::KeyboardControl(bool enable) {
-    keyboardControl = enable;
-    if (enable) StartScheme(kKeyboard);
+const KvUserInterface::SchemeEntry KvUserInterface::kSchemes[kSchemeCount] = {
+    {-1, nullptr, &KvUserInterface::keyboardControl, &KvUserInterface::UpdateControlKeyBoard},
+    {0, "Acc control:", &KvUserInterface::accControl, &KvUserInterface::UpdateControlAcc},
+    {1, "TouchFollow control:", &KvUserInterface::touchFollowControl, &KvUserInterface::UpdateControlTouchFollow},
+    {2, "TouchMove Control:", &KvUserInterface::touchMoveControl, &KvUserInterface::UpdateControlTouchMove},
+};
+
+KvUserInterface::Scheme KvUserInterface::StoredScheme(int id) {
+    for (int s = kTilt; s < kSchemeCount; ++s)
+        if (kSchemes[s].id == id) return static_cast<Scheme>(s);
+    return kKeyboard;
 }
 
-void KvUserInterface::AccControl(bool enable) {
-    engine::Log::log(engine::str("Acc control:", enable));
-    accControl = enable;
-    if (!enable) return;
-    StartScheme(kTilt);
-    ctrlType = 0;
-    GameManager::SetControl(0);
-}
+void KvUserInterface::KeyboardControl(bool enable) { SwitchScheme(kKeyboard, enable); }
+void KvUserInterface::AccControl(bool enable) { SwitchScheme(kTilt, enable); }
+void KvUserInterface::TouchFollowControl(bool enable) { SwitchScheme(kTouchFollow, enable); }
+void KvUserInterface::TouchMoveControl(bool enable) { SwitchScheme(kTouchMove, enable); }
 
-void KvUserInterface::TouchFollowControl(bool enable) {
-    engine::Log::log(engine::str("TouchFollow control:", enable));
-    touchFollowControl = enable;
+void KvUserInterface::SwitchScheme(Scheme scheme, bool enable) {
+    const SchemeEntry& entry = kSchemes[scheme];
+    if (entry.toggleLine) engine::Log::log(engine::str(entry.toggleLine, enable));
+    this->*entry.flag = enable;
     if (!enable) return;
-    StartScheme(kTouchFollow);
-    ctrlType = 1;
-    GameManager::SetControl(1);
-}
-
-void KvUserInterface::TouchMoveControl(bool enable) {
-    engine::Log::log(engine::str("TouchMove Control:", enable));
-    touchMoveControl = enable;
-    if (!enable) return;
-    StartScheme(kTouchMove);
-    ctrlType = 2;
-    GameManager::SetControl(2);
+    StartScheme(scheme);
+    if (entry.id < 0) return;
+    ctrlType = entry.id;
+    GameManager::SetControl(entry.id);
 }
 
 void KvUserInterface::StartScheme(Scheme scheme) {
     engine::RoutineHandle& handle = schemeRoutines_[scheme];
     if (handle) stopRoutine(handle);
-    switch (scheme) {
-    case kKeyboard: handle = startRoutine(UpdateControlKeyBoard()); break;
-    case kTilt: handle = startRoutine(UpdateControlAcc()); break;
-    case kTouchFollow: handle = startRoutine(UpdateControlTouchFollow()); break;
-    case kTouchMove: handle = startRoutine(UpdateControlTouchMove()); break;
-    case kSchemeCount: break;
-    }
+    // Through a named pointer: g++ 12 misreads the scheme as unset in the one-line form.
+    engine::Routine (KvUserInterface::*const routine)() = kSchemes[scheme].routine;
+    handle = startRoutine((this->*routine)());
 }
 
 engine::Routine KvUserInterface::UpdateControlKeyBoard() {

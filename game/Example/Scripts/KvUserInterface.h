@@ -153,8 +153,21 @@ protected:
     engine::Routine UpdateControlTouchMove();
 
 private:
+    // The control schemes: each with its stored id, its flag and its routine, in one table.
     enum Scheme { kKeyboard, kTilt, kTouchFollow, kTouchMove, kSchemeCount };
+    struct SchemeEntry {
+        int id;                 // as stored in the settings; -1 for the keyboard, never stored
+        const char* toggleLine; // the debug line its toggle handler writes first; none for the keyboard
+        bool KvUserInterface::*flag;
+        engine::Routine (KvUserInterface::*routine)();
+    };
+    static const SchemeEntry kSchemes[kSchemeCount];
+    // The stored scheme an id selects: the keyboard for an id outside them.
+    static Scheme StoredScheme(int id);
 
+    // A scheme toggle's handler: sets the scheme's flag and, when on, starts its routine and
+    // (for a stored scheme) selects it and stores it in the settings.
+    void SwitchScheme(Scheme scheme, bool enable);
     // Starts a scheme's routine in place of the one it still has running, so a scheme
     // switched off and on again within one frame never drives the ship twice.
     void StartScheme(Scheme scheme);
