@@ -1,13 +1,9 @@
 #include "engine/io/DataFolder.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
 #include <system_error>
-
-#include "engine/core/ProcessReset.h"
 
 namespace engine {
 
@@ -18,30 +14,7 @@ std::optional<std::filesystem::path>& chosen() {
     return folder;
 }
 
-// One folder per test process, emptied at every reset and removed at exit.
-struct TestFolder {
-    std::filesystem::path folder;
-    ~TestFolder() {
-        std::error_code ec;
-        if (!folder.empty()) std::filesystem::remove_all(folder, ec);
-    }
-    void reset() {
-        std::error_code ec;
-        if (folder.empty())
-            folder = std::filesystem::temp_directory_path(ec) / ("korvath-test-data-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder, ec);
-        chosen() = folder;
-    }
-};
-
-TestFolder& testFolder() {
-    static TestFolder folder;
-    return folder;
-}
-
 } // namespace
-
-ENGINE_PROCESS_RESET([] { testFolder().reset(); });
 
 std::filesystem::path DataFolder::defaultPath(std::string_view appName) {
     const char* xdg = std::getenv("XDG_DATA_HOME");

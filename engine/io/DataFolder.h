@@ -7,8 +7,8 @@ namespace engine {
 
 // The persistent data folder (save file, stored answers of services), made when first
 // needed. The application sets it (normally to defaultPath of its own name); until then it
-// is the default folder of the program's name. Test worlds never reach the user's folder:
-// the process reset points it at a fresh temporary folder of this process.
+// is the default folder of the program's name. The test fixtures point it at a folder of
+// their own, so tests never reach the user's folder.
 class DataFolder {
 public:
     static std::filesystem::path path();
