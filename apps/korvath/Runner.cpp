@@ -112,15 +112,25 @@ bool isIndex(const std::string& text) {
     return !text.empty() && text.size() < 9 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The scene list beside a scene file given by path, else content/scenes.json here.
+// The content folder: content/ here, else the one installed with the runner.
+fs::path contentFolder() {
+    std::error_code ec;
+    const fs::path here = "content";
+    if (fs::is_regular_file(here / "scenes.json", ec)) return here;
+    const fs::path installed = fs::read_symlink("/proc/self/exe", ec).parent_path() / KORVATH_INSTALLED_CONTENT;
+    if (!ec && fs::is_regular_file(installed / "scenes.json", ec)) return installed.lexically_normal();
+    return here;
+}
+
+// The scene list beside a scene file given by path, else the content folder's.
 std::string findSceneList(const std::string& scene) {
     std::error_code ec;
     if (!scene.empty() && fs::is_regular_file(scene, ec)) {
         fs::path beside = fs::path(scene).parent_path() / "scenes.json";
         if (fs::is_regular_file(beside, ec)) return beside.string();
     }
-    fs::path here = fs::path("content") / "scenes.json";
-    return fs::is_regular_file(here, ec) ? here.string() : std::string();
+    fs::path list = contentFolder() / "scenes.json";
+    return fs::is_regular_file(list, ec) ? list.string() : std::string();
 }
 
 } // namespace
@@ -213,6 +223,7 @@ int Runner::run(const std::vector<std::string>& args) {
             auto window = std::make_unique<engine::WindowBackend>();
             window->setTitle(kAppTitle);
             window->setFrameCap(o.fps);
+            window->setContentFolder(contentFolder().string());
             std::string error;
             if (!window->open(0, 0, error)) {
                 err_ << "korvath: --window: " << error << "\n";
