@@ -35,6 +35,7 @@
 #include "game/Scripts/GameCore/SpawnControler.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
 #include "game/Scripts/UnitsCore/SpaceShipAI.h"
+#include "tests/frame/GameUnderWay.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/SceneManager.h"
 
@@ -109,26 +110,8 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::f
 namespace {
 
 // The game under way, as tests/frame plays it too.
-constexpr double kGameFrame = 1.0 / 60.0;
-
-// Empty when the game is under way after `warmUpSeconds`; else what went wrong.
-std::string startGameUnderWay(engine::World& world, double warmUpSeconds = 60.0) {
-    std::string error;
-    if (!world.subsystem<engine::ScriptedInput>().load("content/input/play.json", error)) return error;
-    const engine::SceneLoadResult loaded = world.subsystem<engine::SceneManager>().loadFileNow("content/game.json", 2);
-    if (!loaded.ok) return loaded.error;
-    SpaceShip* ship = nullptr;
-    for (int i = 0; i < 600 && !ship; ++i) {
-        world.step(kGameFrame);
-        if (GameControler* c = GameControler::gc.get(); c && c->GetGameState() == GameState::Playing)
-            ship = c->mPlayerShip.get();
-    }
-    if (!ship) return "the scripted Start did not start a game";
-    ship->health = ship->curHealth = 1000000000;
-    const int warmUp = static_cast<int>(warmUpSeconds / kGameFrame);
-    for (int i = 0; i < warmUp; ++i) world.step(kGameFrame);
-    return {};
-}
+using test::kGameFrame;
+using test::startGameUnderWay;
 
 constexpr double kWarmUpSeconds = 60.0;
 constexpr int kMeasuredFrames = 6000; // 100 game seconds
