@@ -27,6 +27,7 @@ ALLOWED = [
     ("game/Stravane/Example/script/Demo3.cpp", "game/Stravane/Example/script/ParticleShooter.h"),
     ("tests/apps/korvath/RunnerTest.cpp", "apps/korvath/Runner.h"),
     ("tests/game/shmup/BossTest.cpp", "tests/support/WorldTest.h"),
+    ("bench/bench_game.cpp", "tests/frame/GameUnderWay.h"),
     ("apps/korvath/Runner.cpp", "game/shmup/script/player/PlayerShip.h"),
 ]
 
@@ -46,7 +47,8 @@ FORBIDDEN = [
     ("game/Stravane/Example/script/Demo3.cpp", "game/shmup/script/misc/Bullet.h", "demonstrations (7) does not build on the stage kit (4)"),
     ("game/Scripts/GameCore/Weapon.cpp", "apps/korvath/Runner.h", "only the tests include the applications"),
     ("bench/bench_game.cpp", "apps/korvath/Runner.h", "only the tests include the applications"),
-    ("game/Scripts/GameCore/Weapon.cpp", "tests/support/WorldTest.h", "only the tests include"),
+    ("game/Scripts/GameCore/Weapon.cpp", "tests/support/WorldTest.h", "only the tests and the benchmarks include"),
+    ("fuzz/fuzz_scene.cpp", "tests/support/WorldTest.h", "only the tests and the benchmarks include"),
     ("tests/support/WorldTest.cpp", "game/Scripts/GameCore/Weapon.h", "shared test fixtures stay on the engine"),
 ]
 
