@@ -18,7 +18,7 @@
 #include "engine/core/ProcessReset.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -137,7 +137,7 @@ BENCHMARK(checkQueryDense)->Unit(benchmark::kMicrosecond);
 
 // ------------------------------------------------------------------ particle steps
 
-constexpr float kArena = 50.0f;  // bullets fly within +-kArena on x and z
+constexpr float kArena = 50.0f; // bullets fly within +-kArena on x and z
 constexpr float kLife = 2.0f;
 
 // One emitter kept at `live` particles: lifetimes spread over (0, 2 s], rings of 64 directions.

@@ -27,8 +27,10 @@
 
 #include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/io/DataFolder.h"
-#include "engine/io/log/Log.h"
+#include "engine/io/SceneManager.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/math/Rotation.h"
 #include "game/Scripts/GameCore/GameControler.h"
@@ -36,8 +38,6 @@
 #include "game/Scripts/UnitsCore/SpaceShip.h"
 #include "game/Scripts/UnitsCore/SpaceShipAI.h"
 #include "tests/frame/GameUnderWay.h"
-#include "engine/input/ScriptedInput.h"
-#include "engine/io/SceneManager.h"
 
 // ---------------------------------------------------------------- counting allocator
 

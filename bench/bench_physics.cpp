@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr float kArena = 50.0f;  // movers stay within +-kArena on x and z
+constexpr float kArena = 50.0f; // movers stay within +-kArena on x and z
 
 // Moves in a straight line, bouncing off the arena's edges, then polls around itself.
 class Poller : public engine::Behaviour {
@@ -109,7 +109,7 @@ void triggerStep(benchmark::State& state) {
     for (engine::Collider* c : scene.world.findObjectsOfType<engine::SphereCollider>()) {
         c->isTrigger = true;
         c->object().addComponent<engine::RigidBody>().isKinematic = true;
-        c->object().getComponent<Poller>()->physics = nullptr;  // moving only
+        c->object().getComponent<Poller>()->physics = nullptr; // moving only
     }
     for (auto _ : state) scene.world.step(engine::Clock::kFixedDeltaTime);
     state.SetItemsProcessed(state.iterations() * 1000);
@@ -132,8 +132,9 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     double grid = secondsPerFrame(true, 200);
     double brute = secondsPerFrame(false, 20);
-    std::printf("1000 movers polling 1000 colliders: grid %.1f us/frame, every collider %.1f us/frame, "
-                "grid %.1fx faster\n",
-                grid * 1e6, brute * 1e6, brute / grid);
+    std::printf(
+        "1000 movers polling 1000 colliders: grid %.1f us/frame, every collider %.1f us/frame, "
+        "grid %.1fx faster\n",
+        grid * 1e6, brute * 1e6, brute / grid);
     return 0;
 }

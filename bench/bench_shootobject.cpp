@@ -7,7 +7,7 @@
 
 #include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/GameManager.h"

@@ -12,7 +12,7 @@
 
 #include "engine/io/JsonFile.h"
 #include "engine/io/SaveFile.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "fuzz/FuzzTypes.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/core/World.h"
 #include "engine/io/SceneDump.h"
 #include "engine/io/SceneLoader.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace {
 class Silent final : public engine::LogSink {

@@ -11,7 +11,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace {
 class Silent final : public engine::LogSink {

@@ -103,7 +103,8 @@ void markdownSection(std::ostream& out, const char* heading, const std::vector<c
     for (const engine::TypeInfo* type : types) {
         std::string what = whatItIs(*type);
         what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
-        out << "\n### " << type->name << "\n\n" << what;
+        out << "\n### " << type->name << "\n\n"
+            << what;
         if (namesItselfWithComponent(*type)) out << " (named with \"component\", since it has a field named type)";
         out << ".\n";
         auto fields = rows(*type);

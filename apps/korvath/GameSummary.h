@@ -27,7 +27,7 @@ public:
     double gameSeconds = 0.0;
     double wallSeconds = 0.0;
     StageSummary stage; // its own section, for a scene that holds a stage
-    DemoSummary demos; // written after the game's figures, when the scene has its subjects
+    DemoSummary demos;  // written after the game's figures, when the scene has its subjects
 
     // Reads the world as it is now.
     static GameSummary collect(const engine::World& world, long long frames, double wallSeconds);

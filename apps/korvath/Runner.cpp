@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <ostream>
 #include <regex>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "engine/backend/HeadlessBackend.h"
 #include "engine/backend/WindowBackend.h"
@@ -27,7 +27,7 @@
 #include "engine/io/SceneDump.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/io/SceneManager.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Screen.h"
 
@@ -294,9 +294,10 @@ std::optional<int> Runner::parseOptions(const std::vector<std::string>& args, Op
     describe->excludes(doc)->excludes(check);
     doc->excludes(check);
 
-    app.footer("Exit status: 0 when the run ends normally (frames or seconds done, or the game quit); 1 on any other "
-               "failure (such as a log or dump that cannot be written); 2 on bad arguments or a scene that does not "
-               "load; 3 when --window finds no usable display.\n");
+    app.footer(
+        "Exit status: 0 when the run ends normally (frames or seconds done, or the game quit); 1 on any other "
+        "failure (such as a log or dump that cannot be written); 2 on bad arguments or a scene that does not "
+        "load; 3 when --window finds no usable display.\n");
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -19,7 +19,7 @@ struct AudioEvent {
     std::string clip;   // the clip's name
     std::string source; // the source's object's name
     float volume = 0.0f;
-    double time = 0.0;  // real seconds since start-up
+    double time = 0.0; // real seconds since start-up
     Ref<AudioSource> sourceRef;
     Ref<AudioClip> clipRef;
 };

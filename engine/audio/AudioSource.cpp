@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Scalar.h"
 
 namespace engine {

@@ -29,8 +29,8 @@ class AudioSystem;
 class AudioSource : public Behaviour {
 public:
     Ref<AudioClip> clip;
-    float volume = 1.0f;     // clamped to [0, 1] when used
-    float pitch = 1.0f;      // playback speed; its size counts
+    float volume = 1.0f; // clamped to [0, 1] when used
+    float pitch = 1.0f;  // playback speed; its size counts
     bool loop = false;
     bool playOnAwake = false;
     bool mute = false;

@@ -40,7 +40,7 @@ private:
     static constexpr int kMouseFingerId = 0;
     int freeFingerId() const;
 
-    bool mouseFinger_ = false; // the left button is down as finger 0
+    bool mouseFinger_ = false;            // the left button is down as finger 0
     std::map<std::int64_t, int> fingers_; // device finger -> engine finger id
 };
 

@@ -12,7 +12,7 @@
 #include "engine/backend/ToneGenerator.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -19,7 +19,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Screen.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include "engine/core/Schema.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

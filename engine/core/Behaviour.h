@@ -77,11 +77,11 @@ private:
     friend class RoutineScheduler;
     bool enabled_ = true;
     bool created_ = false;
-    bool live_ = false;      // onEnable ran and onDisable has not since
+    bool live_ = false; // onEnable ran and onDisable has not since
     bool started_ = false;
     bool startQueued_ = false;
-    bool destroyed_ = false; // onDestroy ran
-    bool running_ = false;   // live and started: in the world's lists of its frame hooks
+    bool destroyed_ = false;   // onDestroy ran
+    bool running_ = false;     // live and started: in the world's lists of its frame hooks
     std::uint64_t serial_ = 0; // creation order in its world
     std::vector<RoutineRecord*> routines_;
 };

@@ -38,9 +38,9 @@ std::string enumName(E value) {
 
 // Declares `enum class Name : int { ... }` whose values serialise by name.
 // Values may be given explicitly (A = 3); otherwise they count on from the last.
-#define ENGINE_ENUM(Name, ...)                                                      \
-    enum class Name : int { __VA_ARGS__ };                                          \
-    inline const ::engine::EnumInfo& engineEnumInfo(Name*) {                        \
-        static const ::engine::EnumInfo info(#__VA_ARGS__);                         \
-        return info;                                                                \
+#define ENGINE_ENUM(Name, ...)                               \
+    enum class Name : int { __VA_ARGS__ };                   \
+    inline const ::engine::EnumInfo& engineEnumInfo(Name*) { \
+        static const ::engine::EnumInfo info(#__VA_ARGS__);  \
+        return info;                                         \
     }

@@ -2,7 +2,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -17,7 +17,7 @@ void Event::invoke(const MessageArg& value) const {
         if (b.objectArgument.wasSet()) {
             objectArg = b.objectArgument.get(); // null once that object is gone
         }
-        const MessageArg& arg = b.objectArgument.wasSet()                      ? objectArg
+        const MessageArg& arg = b.objectArgument.wasSet()                            ? objectArg
                                 : std::holds_alternative<std::monostate>(b.argument) ? value
                                                                                      : b.argument;
         if (auto* object = dynamic_cast<Object*>(target)) {

@@ -5,8 +5,8 @@
 
 #include "engine/core/HandleTable.h"
 #include "engine/core/MessageArg.h"
-#include "engine/core/Ref.h"
 #include "engine/core/Object.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
 
 namespace engine {
@@ -18,9 +18,9 @@ namespace engine {
 class Event {
 public:
     struct Binding {
-        Ref<Handled> target;       // an object (every component that declares the method) or one component
+        Ref<Handled> target; // an object (every component that declares the method) or one component
         std::string method;
-        MessageArg argument;       // empty: pass the raised value on
+        MessageArg argument;          // empty: pass the raised value on
         Ref<Object> objectArgument{}; // an "arg" written as "@id": the object, passed at invoke time
     };
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <string>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -87,8 +87,7 @@ struct Codec<bool> : PlainCopy<bool> {
 };
 
 template <typename T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct Codec<T> : PlainCopy<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct Codec<T> : PlainCopy<T> {
     static void read(const Json& v, T& out, ReadContext& ctx) {
         std::optional<long double> whole = codec::wholeNumber(v);
         if (!whole) ctx.fail("expected a whole number, got " + codec::kindOf(v));
@@ -119,7 +118,7 @@ private:
 };
 
 template <typename T>
-    requires std::is_floating_point_v<T>
+requires std::is_floating_point_v<T>
 struct Codec<T> : PlainCopy<T> {
     static void read(const Json& v, T& out, ReadContext& ctx) {
         double d = codec::readNumber(v, ctx);
@@ -348,7 +347,8 @@ struct Codec<Ref<T>> {
 
 // Records: plain structs with a static describe; read as JSON objects of their fields.
 template <typename R>
-concept DescribedRecord = requires(Schema<R>& s) { R::describe(s); } && !std::is_base_of_v<Handled, R>;
+concept DescribedRecord = requires(Schema<R>& s) { R::describe(s); }
+&&!std::is_base_of_v<Handled, R>;
 
 template <DescribedRecord R>
 struct Codec<R> {

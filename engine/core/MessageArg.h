@@ -13,6 +13,7 @@ class Object;
 using MessageArg = std::variant<std::monostate, bool, int, float, std::string, Vec2, Vec3, Object*>;
 
 // Whether a message that finds no receiver is an error (a line in the debug log).
-enum class SendMode { RequireReceiver, DontRequireReceiver };
+enum class SendMode { RequireReceiver,
+                      DontRequireReceiver };
 
 } // namespace engine

@@ -108,8 +108,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false; // cached; the world keeps it in step
     bool template_ = false;
-    bool pending_ = false;           // built but its lifecycle has not run yet (load, clone)
-    std::size_t storageIndex_ = 0;   // places in the world's lists, so destruction is no search
+    bool pending_ = false;         // built but its lifecycle has not run yet (load, clone)
+    std::size_t storageIndex_ = 0; // places in the world's lists, so destruction is no search
     std::size_t listIndex_ = 0;
     bool destroyPending_ = false;
     Object* parent_ = nullptr;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/NameSuggestion.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -17,11 +17,11 @@ public:
     Subsystem& operator=(const Subsystem&) = delete;
 
     virtual int order() const { return 0; }
-    virtual void frameBegin() {}        // before onStart: input sampling, pending scene loads
-    virtual void fixedStep() {}         // after each fixed step's onFixedUpdate: integration, contacts
-    virtual void beforeLateUpdate() {}  // after updates, routines and delayed calls: particles
-    virtual void afterLateUpdate() {}   // after onLateUpdate: visibility, drawing
-    virtual void frameEnd() {}          // after end-of-frame routines and destruction
+    virtual void frameBegin() {}       // before onStart: input sampling, pending scene loads
+    virtual void fixedStep() {}        // after each fixed step's onFixedUpdate: integration, contacts
+    virtual void beforeLateUpdate() {} // after updates, routines and delayed calls: particles
+    virtual void afterLateUpdate() {}  // after onLateUpdate: visibility, drawing
+    virtual void frameEnd() {}         // after end-of-frame routines and destruction
     // Called for every component just before it is freed.
     virtual void componentDestroyed(Component& component) { (void)component; }
     // Called when an object's layer changes.

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-enum class Space { Self, World };
+enum class Space { Self,
+                   World };
 
 // The pose of an object: position, rotation and scale relative to its parent, and the
 // world pose derived from the chain of parents. Every write of position or rotation
@@ -53,9 +54,9 @@ public:
     // Conversions between this pose's local space and world space.
     Vec3 transformPoint(Vec3 local) const;
     Vec3 inverseTransformPoint(Vec3 world) const;
-    Vec3 transformDirection(Vec3 local) const;          // rotation only
+    Vec3 transformDirection(Vec3 local) const; // rotation only
     Vec3 inverseTransformDirection(Vec3 world) const;
-    Vec3 transformVector(Vec3 local) const;             // rotation and scale
+    Vec3 transformVector(Vec3 local) const; // rotation and scale
     Vec3 inverseTransformVector(Vec3 world) const;
     Mat4 localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const;

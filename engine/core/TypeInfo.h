@@ -13,7 +13,9 @@ class Asset;
 class Component;
 class SchemaBase;
 
-enum class TypeKind { Component, Asset, Record };
+enum class TypeKind { Component,
+                      Asset,
+                      Record };
 
 // What the engine knows of a registered type: its scene name, how to make one, and
 // its schema (fields and by-name methods).

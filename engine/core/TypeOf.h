@@ -79,7 +79,7 @@ bool registerType(const char* name) {
 
 // Registers a component, asset or record type under its name as written here, e.g.
 // ENGINE_COMPONENT(Weapon) or ENGINE_COMPONENT(shmup::Bullet). Use once, in the type's .cpp.
-#define ENGINE_COMPONENT(Type)                                                               \
+#define ENGINE_COMPONENT(Type)                                                             \
     static const bool ENGINE_DETAIL_CONCAT(engineRegistered_, __LINE__) [[maybe_unused]] = \
         ::engine::registerType<Type>(#Type)
 #define ENGINE_ASSET(Type) ENGINE_COMPONENT(Type)

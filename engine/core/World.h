@@ -156,7 +156,7 @@ private:
     DelayedCalls delayedCalls_;
 
     std::vector<std::unique_ptr<Object>> storage_;
-    std::vector<Object*> objects_;    // live objects, creation order
+    std::vector<Object*> objects_; // live objects, creation order
     std::vector<Object*> templates_;
     OrderedSet<Behaviour> behaviours_; // every behaviour not yet destroyed, creation order
     std::uint64_t nextSerial_ = 1;

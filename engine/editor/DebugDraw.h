@@ -13,7 +13,8 @@ namespace engine {
 // it. With the flag off nothing is collected. Drawing never changes play.
 class DebugDraw final : public Subsystem {
 public:
-    enum class Shape { Line, WireSphere };
+    enum class Shape { Line,
+                       WireSphere };
     struct Primitive {
         Shape shape = Shape::Line;
         Vec3 from{0.0f}; // a line's start, a sphere's centre

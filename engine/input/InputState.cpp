@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -58,7 +58,14 @@ public:
     std::size_t queued() const { return queue_.size(); }
 
 private:
-    enum class Kind { Key, Button, MouseMove, Scroll, TouchBegin, TouchMove, TouchEnd, Acceleration };
+    enum class Kind { Key,
+                      Button,
+                      MouseMove,
+                      Scroll,
+                      TouchBegin,
+                      TouchMove,
+                      TouchEnd,
+                      Acceleration };
     struct Write {
         Kind kind;
         int code = 0;

@@ -9,7 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/io/JsonFile.h"
 #include "engine/io/SceneIds.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -56,7 +56,13 @@ public:
     std::size_t remaining() const { return entries_.size() - next_; }
 
 private:
-    enum class Action { Key, Mouse, Button, Touch, Acceleration, Click, Quit };
+    enum class Action { Key,
+                        Mouse,
+                        Button,
+                        Touch,
+                        Acceleration,
+                        Click,
+                        Quit };
     struct Entry {
         double t = 0.0;
         Action action = Action::Key;

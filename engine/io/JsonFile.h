@@ -28,7 +28,11 @@ class JsonFile {
 public:
     static constexpr int kMaxDepth = 512;
 
-    enum class Status { Good, Missing, Unreadable, TooLarge, Unparsable };
+    enum class Status { Good,
+                        Missing,
+                        Unreadable,
+                        TooLarge,
+                        Unparsable };
 
     // A member of the top-level object: its key and the bytes of its value in `text`.
     struct Member {

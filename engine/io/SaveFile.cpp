@@ -14,7 +14,7 @@
 
 #include "engine/io/DataFolder.h"
 #include "engine/io/JsonFile.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

@@ -48,7 +48,10 @@ private:
     static constexpr JsonLimits kLimits{"save file", 4u << 20, false};
     static constexpr long kMaxKeptAside = 100000;
 
-    enum class Contents { Missing, Unreadable, Unparsable, Good };
+    enum class Contents { Missing,
+                          Unreadable,
+                          Unparsable,
+                          Good };
     // `problem` is one line naming the file.
     Contents read(JsonFile& out, std::string& problem) const;
     bool keepAside(const std::string& problem);

@@ -179,7 +179,8 @@ private:
     // Runs one step of the build. Loading, its fault ends the load; checking, it is noted
     // (and `onFault` runs) and the build goes on.
     template <typename Step, typename OnFault = void (*)()>
-    void attempt(Step&& step, OnFault&& onFault = [] {}) {
+    void attempt(
+        Step&& step, OnFault&& onFault = [] {}) {
         if (!collect_) return step();
         try {
             step();
@@ -262,7 +263,7 @@ private:
         AtEntry at(*this, node);
         if (depth > kMaxDepth) fault(indexPath, "objects nested deeper than " + std::to_string(kMaxDepth) + " levels");
         if (!node.is_object()) fault(indexPath, "expected an object, got " + codec::kindOf(node));
-        static const char* const known[] = {"id",    "name",  "active",     "tag",     "layer",
+        static const char* const known[] = {"id", "name", "active", "tag", "layer",
                                             "position", "rotation", "scale", "components", "children"};
         for (auto it = node.begin(); it != node.end(); ++it)
             attempt([&] {
@@ -490,8 +491,9 @@ SceneLoadResult SceneLoader::load(World& world, const JsonFile& file, const std:
         world.setActiveScene(previous);
         world.unloadScene(scene);
         world.endBatch();
-        std::string first = faults.empty() ? std::string() : faults.front();
-        return {faults.empty(), std::move(first), nullptr, std::move(faults)};
+        const bool ok = faults.empty();
+        std::string first = ok ? std::string() : faults.front();
+        return {ok, std::move(first), nullptr, std::move(faults)};
     }
     if (!error.empty()) {
         // Nothing of it ran yet: take it all away before the batch would start it.

@@ -6,7 +6,7 @@
 #include "engine/core/Schema.h"
 #include "engine/core/World.h"
 #include "engine/io/JsonFile.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

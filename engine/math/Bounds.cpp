@@ -85,4 +85,4 @@ bool Bounds::intersectRay(const Ray& ray, float& distance) const {
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -8,7 +8,7 @@ namespace engine {
 
 struct Bounds {
     Vec3 center = kVec3Zero;
-    Vec3 extents = kVec3Zero;  // half the size along each axis
+    Vec3 extents = kVec3Zero; // half the size along each axis
 
     static Bounds centerSize(Vec3 center, Vec3 size);
     static Bounds minMax(Vec3 min, Vec3 max);
@@ -25,7 +25,7 @@ struct Bounds {
     // Grows the box just enough to hold point (or other).
     void encapsulate(Vec3 point);
     void encapsulate(const Bounds& other);
-    void expand(float amount);  // adds amount to the size along every axis
+    void expand(float amount); // adds amount to the size along every axis
     // The point of the box nearest to point; point itself when inside.
     Vec3 closestPoint(Vec3 point) const;
     float sqrDistance(Vec3 point) const;
@@ -37,4 +37,4 @@ struct Bounds {
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
-}  // namespace engine
+} // namespace engine

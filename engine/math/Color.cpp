@@ -26,4 +26,4 @@ Color gammaToLinear(Color color) {
     return Color(gammaToLinear(color.r), gammaToLinear(color.g), gammaToLinear(color.b), color.a);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -24,4 +24,4 @@ float gammaToLinear(float value);
 Color linearToGamma(Color color);
 Color gammaToLinear(Color color);
 
-}  // namespace engine
+} // namespace engine

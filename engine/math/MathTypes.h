@@ -22,7 +22,7 @@ using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
 using Quat = glm::quat;
 using Mat4 = glm::mat4;
-using Color = glm::vec4;  // r, g, b, a; linear unless a function says otherwise
+using Color = glm::vec4; // r, g, b, a; linear unless a function says otherwise
 
 inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
@@ -46,4 +46,4 @@ inline constexpr Vec3 kVec3Back{0.0f, 0.0f, -1.0f};
 // glm's quaternion constructor takes (w, x, y, z).
 inline const Quat kQuatIdentity{1.0f, 0.0f, 0.0f, 0.0f};
 
-}  // namespace engine
+} // namespace engine

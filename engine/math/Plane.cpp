@@ -36,4 +36,4 @@ bool Plane::raycast(const Ray& ray, float& enter) const {
     return enter > 0.0f;
 }
 
-}  // namespace engine
+} // namespace engine

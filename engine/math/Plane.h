@@ -37,4 +37,4 @@ private:
     float distance_ = 0.0f;
 };
 
-}  // namespace engine
+} // namespace engine

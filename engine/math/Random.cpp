@@ -8,7 +8,7 @@ namespace {
 
 constexpr float kTwoPi = 2.0f * kPi;
 
-}  // namespace
+} // namespace
 
 Random::Random(std::uint32_t seed) : generator_(seed) {}
 
@@ -106,4 +106,4 @@ Random& Random::global() {
     return instance;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -51,4 +51,4 @@ private:
     std::mt19937 generator_;
 };
 
-}  // namespace engine
+} // namespace engine

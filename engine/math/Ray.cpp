@@ -9,4 +9,4 @@ Ray::Ray(Vec3 rayOrigin, Vec3 rayDirection)
 
 Vec3 Ray::getPoint(float distance) const { return origin + direction * distance; }
 
-}  // namespace engine
+} // namespace engine

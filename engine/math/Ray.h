@@ -7,7 +7,7 @@ namespace engine {
 
 struct Ray {
     Vec3 origin = kVec3Zero;
-    Vec3 direction = kVec3Forward;  // unit length, or zero for a degenerate ray
+    Vec3 direction = kVec3Forward; // unit length, or zero for a degenerate ray
 
     Ray() = default;
     // direction is normalised here; a (near) zero direction stays zero and hits nothing.
@@ -17,4 +17,4 @@ struct Ray {
     Vec3 getPoint(float distance) const;
 };
 
-}  // namespace engine
+} // namespace engine

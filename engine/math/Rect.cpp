@@ -15,4 +15,4 @@ bool Rect::overlaps(const Rect& other) const {
            other.yMin() <= yMax();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -33,4 +33,4 @@ struct Rect {
     friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -27,7 +27,7 @@ float wrapDegrees(double degrees) {
     if (wrapped < 0.0) {
         wrapped += 360.0;
     }
-    const float narrowed = static_cast<float>(wrapped + 0.0);  // + 0.0 turns -0 into 0
+    const float narrowed = static_cast<float>(wrapped + 0.0); // + 0.0 turns -0 into 0
     return narrowed >= 360.0f ? 0.0f : narrowed;
 }
 
@@ -35,7 +35,7 @@ float wrapDegrees(double degrees) {
 // matrix would be rounding noise, so the whole turn is read as yaw.
 constexpr double kGimbalLockCosine = 1e-5;
 
-}  // namespace
+} // namespace
 
 Quat euler(float x, float y, float z) {
     const glm::dquat rotation = turnDegrees(y, glm::dvec3(0.0, 1.0, 0.0)) *
@@ -173,4 +173,4 @@ Mat4 trs(Vec3 position, Quat rotation, Vec3 scale) {
            glm::scale(identity, scale);
 }
 
-}  // namespace engine
+} // namespace engine

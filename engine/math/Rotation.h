@@ -49,4 +49,4 @@ Vec3 rotate(Quat q, Vec3 v);
 // Translation * rotation * scale: scale first, then rotate, then move.
 Mat4 trs(Vec3 position, Quat rotation, Vec3 scale);
 
-}  // namespace engine
+} // namespace engine

@@ -143,7 +143,7 @@ int saturateToInt(float value) {
     return static_cast<int>(value);
 }
 
-}  // namespace
+} // namespace
 
 int roundToInt(float value) { return saturateToInt(roundHalfEven(value)); }
 
@@ -192,4 +192,4 @@ std::int32_t saturatingSub(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(difference);
 }
 
-}  // namespace engine
+} // namespace engine

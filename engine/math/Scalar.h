@@ -66,10 +66,10 @@ float smoothDampAngle(float current, float target, float& velocity, float smooth
 float roundHalfEven(float value);
 // Float to int conversions saturate: NaN gives 0, values beyond the int range give its ends.
 // A plain cast is undefined for those, and content can produce them (a division by zero).
-int roundToInt(float value);  // halves to even
+int roundToInt(float value); // halves to even
 int floorToInt(float value);
 int ceilToInt(float value);
-int truncToInt(float value);  // toward zero
+int truncToInt(float value); // toward zero
 
 // Equality within a relative tolerance of 1e-6, with an absolute floor of 1e-6 near zero.
 bool approximately(float a, float b);
@@ -82,4 +82,4 @@ std::int32_t wrappingMul(std::int32_t a, std::int32_t b);
 std::int32_t saturatingAdd(std::int32_t a, std::int32_t b);
 std::int32_t saturatingSub(std::int32_t a, std::int32_t b);
 
-}  // namespace engine
+} // namespace engine

@@ -25,4 +25,4 @@ V springStep(V current, V target, V& velocity, float smoothTime, float deltaTime
     return target + (change + temp) * decay;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -16,4 +16,4 @@ Vec3 TurnTowards::moveAll(Vec3 current, Vec3 target) const { return moveTowards(
 
 Vec3 TurnTowards::turnOpposite(Vec3 unitCurrent) const { return turn(orthogonalTo(unitCurrent), unitCurrent); }
 
-}  // namespace engine
+} // namespace engine

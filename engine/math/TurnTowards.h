@@ -56,9 +56,9 @@ private:
 
     float step_;
     float maxDelta_;
-    bool anyAngle_;   // the step covers half a turn or more
+    bool anyAngle_; // the step covers half a turn or more
     double cosStep_;
     float cosHalf_, sinHalf_;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -26,7 +26,7 @@ V moveTowardsAlongLine(V current, V target, float maxDelta) {
     return current + toTarget / distance * maxDelta;
 }
 
-}  // namespace
+} // namespace
 
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
 Vec3 lerp(Vec3 a, Vec3 b, float t) { return lerpUnclamped(a, b, clamp01(t)); }
@@ -144,4 +144,4 @@ Vec3 orthogonalTo(Vec3 v) {
     return glm::normalize(axis);
 }
 
-}  // namespace engine
+} // namespace engine

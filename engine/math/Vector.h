@@ -63,4 +63,4 @@ bool isFinite(Vec3 v);
 // perpendicular to v, or world right when v is vertical.
 Vec3 orthogonalTo(Vec3 v);
 
-}  // namespace engine
+} // namespace engine

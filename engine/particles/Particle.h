@@ -14,7 +14,7 @@ struct Particle {
     float remainingLifetime = 0.0f;
     float startLifetime = 0.0f;
     float startSize = 1.0f;
-    float size = 1.0f;          // current size, after the size-over-lifetime factor
+    float size = 1.0f; // current size, after the size-over-lifetime factor
     float rotation = 0.0f;
     Color color{1.0f};
     std::uint32_t id = 0;
@@ -32,10 +32,22 @@ struct EmitParams {
     bool hasStartLifetime = false;
     float startLifetime = 1.0f;
 
-    EmitParams& at(Vec3 p) { hasPosition = true, position = p; return *this; }
-    EmitParams& moving(Vec3 v) { hasVelocity = true, velocity = v; return *this; }
-    EmitParams& sized(float s) { hasStartSize = true, startSize = s; return *this; }
-    EmitParams& living(float l) { hasStartLifetime = true, startLifetime = l; return *this; }
+    EmitParams& at(Vec3 p) {
+        hasPosition = true, position = p;
+        return *this;
+    }
+    EmitParams& moving(Vec3 v) {
+        hasVelocity = true, velocity = v;
+        return *this;
+    }
+    EmitParams& sized(float s) {
+        hasStartSize = true, startSize = s;
+        return *this;
+    }
+    EmitParams& living(float l) {
+        hasStartLifetime = true, startLifetime = l;
+        return *this;
+    }
 };
 
 class Collider;
@@ -44,7 +56,7 @@ class Collider;
 struct ParticleCollisionEvent {
     Vec3 intersection{0.0f};
     Vec3 normal{0.0f};
-    Vec3 velocity{0.0f};  // the particle's velocity at the hit
+    Vec3 velocity{0.0f}; // the particle's velocity at the hit
     Collider* collider = nullptr;
 };
 

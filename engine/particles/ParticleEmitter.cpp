@@ -7,7 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Vector.h"
 #include "engine/particles/ParticleCollision.h"
 #include "engine/particles/ParticleSystem.h"

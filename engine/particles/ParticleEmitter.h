@@ -24,16 +24,16 @@ public:
 
     // Settings (scene fields). The defaults are those of a new emitter made in code.
     int capacity = 1000;
-    float startLifetime = 5.0f;   // seconds
-    float startSpeed = 5.0f;      // world units per second
+    float startLifetime = 5.0f; // seconds
+    float startSpeed = 5.0f;    // world units per second
     float startSize = 1.0f;
-    float startRotation = 0.0f;   // degrees
+    float startRotation = 0.0f; // degrees
     Color startColor{1.0f};
     EmitterShape shape = EmitterShape::Cone;
-    float coneAngle = 25.0f;      // degrees, half angle
-    float radius = 0.0f;          // shape radius (cone base, sphere, circle)
-    float emissionRate = 0.0f;    // particles per second while playing
-    float duration = 5.0f;        // seconds of one cycle
+    float coneAngle = 25.0f;   // degrees, half angle
+    float radius = 0.0f;       // shape radius (cone base, sphere, circle)
+    float emissionRate = 0.0f; // particles per second while playing
+    float duration = 5.0f;     // seconds of one cycle
     bool loop = true;
     bool playOnAwake = true;
     float gravityModifier = 0.0f;
@@ -41,9 +41,9 @@ public:
     // Collisions with non-trigger colliders of the layers in `collidesWith`.
     bool collision = false;
     LayerMask collidesWith = LayerMask::all();
-    float radiusScale = 1.0f;     // particle radius = size / 2 x radiusScale
+    float radiusScale = 1.0f; // particle radius = size / 2 x radiusScale
     float bounce = 0.0f;
-    float lifetimeLoss = 1.0f;    // share of the start lifetime lost per hit (1: dies)
+    float lifetimeLoss = 1.0f; // share of the start lifetime lost per hit (1: dies)
     bool sendCollisionMessages = true;
     // An effect that leaves by itself: once it has played, stopped and lost its last
     // particle, its object is destroyed.
@@ -104,7 +104,7 @@ private:
         const Object* object;
     };
     std::vector<Event> events_;
-    std::vector<ParticleEmitter*> below_;  // clear's working list
+    std::vector<ParticleEmitter*> below_; // clear's working list
     std::unique_ptr<SweepSnapshot> nearby_;
     float emissionDebt_ = 0.0f;
     float cycleTime_ = 0.0f;

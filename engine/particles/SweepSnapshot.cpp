@@ -36,7 +36,7 @@ void SweepSnapshot::take(PhysicsWorld& physics, LayerMask mask) {
         mx = glm::max(mx, s.bounds.max());
         widest = std::max({widest, s.bounds.extents.x, s.bounds.extents.y, s.bounds.extents.z});
     }
-    if (!isFinite(mn) || !isFinite(mx)) return;  // a huge or broken shape: every sweep tests them all
+    if (!isFinite(mn) || !isFinite(mx)) return; // a huge or broken shape: every sweep tests them all
     all_ = Bounds{(mn + mx) * 0.5f, (mx - mn) * 0.5f};
     // Cells about a shape across, fewer when that would make too many.
     const Vec3 extent = mx - mn;

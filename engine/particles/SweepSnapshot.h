@@ -30,11 +30,11 @@ private:
     Vec3 corner_ = kVec3Zero;
     Vec3 inverse_ = kVec3Zero;
     glm::ivec3 dims_{0};
-    Bounds all_{};  // around every shape
+    Bounds all_{}; // around every shape
     std::vector<std::uint32_t> start_;
     std::vector<std::uint32_t> fill_;
     std::vector<std::uint32_t> cellShapes_;
-    std::vector<glm::ivec3> lo_, hi_;  // each shape's cells, while binning
+    std::vector<glm::ivec3> lo_, hi_; // each shape's cells, while binning
 };
 
 } // namespace engine

@@ -419,7 +419,7 @@ bool BroadphaseGrid::next(RayWalk& w, std::vector<int>& out, float& enter) const
                 for (const Record& r : cell.records)
                     if (r.layerBit & w.mask) out.push_back(r.id);
             }
-    ++w.lookups;  // a step through cells outside the region costs too
+    ++w.lookups; // a step through cells outside the region costs too
     int axis = 0;
     if (w.tMax[1] < w.tMax[axis]) axis = 1;
     if (w.tMax[2] < w.tMax[axis]) axis = 2;

@@ -63,14 +63,14 @@ public:
         std::uint32_t mask = 0;
         glm::ivec3 cell{0};
         glm::ivec3 step{0};
-        glm::ivec3 lo{0}, hi{0};  // cells the walk may visit
-        glm::ivec3 reach{0};      // cells around the ray
+        glm::ivec3 lo{0}, hi{0}; // cells the walk may visit
+        glm::ivec3 reach{0};     // cells around the ray
         Vec3 tMax = kVec3Zero;
         Vec3 tDelta = kVec3Zero;
         float t = 0.0f;
         float tEnd = 0.0f;
         std::size_t lookups = 0;
-        int lastAxis = -1;        // the axis of the last step, -1 before the first
+        int lastAxis = -1; // the axis of the last step, -1 before the first
         bool largeDone = false;
         bool done = false;
     };
@@ -93,19 +93,19 @@ private:
     };
     struct Cell {
         std::vector<Record> records;
-        std::uint32_t layers = 0;  // the layers of its records
+        std::uint32_t layers = 0; // the layers of its records
     };
     struct Item {
         int layer = 0;
-        int cell = -1;    // index in cells_, -1 on the large list
-        int index = -1;   // in that cell (or list)
-        int member = -1;  // in its layer's list of ids
+        int cell = -1;   // index in cells_, -1 on the large list
+        int index = -1;  // in that cell (or list)
+        int member = -1; // in its layer's list of ids
         bool present = false;
     };
     struct Region {
-        float coarse;  // the cell edge along axes that are not flat
-        Vec3 edges;    // per axis
-        Vec3 corner;   // the low corner of cell (0, 0, 0)
+        float coarse; // the cell edge along axes that are not flat
+        Vec3 edges;   // per axis
+        Vec3 corner;  // the low corner of cell (0, 0, 0)
         glm::ivec3 dims;
         double cells() const { return static_cast<double>(dims.x) * dims.y * dims.z; }
     };
@@ -128,14 +128,14 @@ private:
     float cellSize_;
     Region region_;
     Vec3 inverse_{0.0f};
-    Vec3 reach_{0.0f};  // the largest half size of a box in the cells
+    Vec3 reach_{0.0f}; // the largest half size of a box in the cells
     std::vector<Cell> cells_;
     std::vector<Record> large_;
     std::array<std::vector<int>, kLayerCount> members_;
     std::vector<Item> items_;
-    std::vector<Bounds> boxes_;  // as last filed
+    std::vector<Bounds> boxes_; // as last filed
     std::size_t count_ = 0;
-    std::size_t churn_ = 0;  // sets and removes since the region was last fitted
+    std::size_t churn_ = 0; // sets and removes since the region was last fitted
 };
 
 } // namespace engine

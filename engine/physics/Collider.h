@@ -44,9 +44,9 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    std::uint64_t creationOrder_;      // results are listed in this order
-    int slot_ = -1;                    // in the physics world, once registered
-    std::uint32_t activations_ = 0;    // each switch-on starts new contacts
+    std::uint64_t creationOrder_;   // results are listed in this order
+    int slot_ = -1;                 // in the physics world, once registered
+    std::uint32_t activations_ = 0; // each switch-on starts new contacts
 };
 
 } // namespace engine

@@ -8,7 +8,7 @@
 #include "engine/core/PoseWatcher.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Vector.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"

@@ -93,7 +93,7 @@ public:
     struct ShapeEntry {
         WorldShape shape;
         Bounds bounds;
-        std::uint64_t serial = 0;  // the query order: older first on ties
+        std::uint64_t serial = 0; // the query order: older first on ties
         Collider* collider = nullptr;
     };
     // Every collider of the mask's layers that a query with these triggers would find now.
@@ -119,8 +119,8 @@ private:
         std::uint64_t serial = 0;
         WorldShape shape;
         Bounds bounds;
-        int layer = 0;     // the object's, as filed in the grid
-        bool valid = false;  // a finite shape; a broken pose takes part in nothing
+        int layer = 0;      // the object's, as filed in the grid
+        bool valid = false; // a finite shape; a broken pose takes part in nothing
         bool dirty = false;
     };
     struct Watch;
@@ -170,8 +170,8 @@ private:
     std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches_;
     BroadphaseGrid grid_;
 
-    std::vector<RigidBody*> bodies_;  // registration order; null once destroyed
-    std::vector<Pair> touching_;      // sorted, from the last step
+    std::vector<RigidBody*> bodies_; // registration order; null once destroyed
+    std::vector<Pair> touching_;     // sorted, from the last step
     std::vector<int> scratch_;
     std::vector<std::pair<std::uint64_t, Collider*>> found_;
 };

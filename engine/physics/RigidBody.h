@@ -25,14 +25,14 @@ class PhysicsWorld;
 // consulted.
 class RigidBody final : public Behaviour {
 public:
-    float mass = 1.0f;          // above 0; anything else reads as 1, with a warning
+    float mass = 1.0f; // above 0; anything else reads as 1, with a warning
     float drag = 0.0f;
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;
     RigidBodyConstraints constraints;
     Vec3 velocity = kVec3Zero;
-    Vec3 angularVelocity = kVec3Zero;  // radians per second
+    Vec3 angularVelocity = kVec3Zero; // radians per second
 
     void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
     void addTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
@@ -62,7 +62,7 @@ private:
     bool acceptsForces() const;
 
     int slot_ = -1;
-    Vec3 acceleration_ = kVec3Zero;         // from forces, for the next step
+    Vec3 acceleration_ = kVec3Zero; // from forces, for the next step
     Vec3 angularAcceleration_ = kVec3Zero;
     std::optional<Vec3> pendingPosition_;
     std::optional<Quat> pendingRotation_;

@@ -107,8 +107,8 @@ bool raySphere(Vec3 c, float r, Vec3 o, Vec3 d, float maxDistance, float& t, Vec
     float b = glm::dot(m, d);
     float cc = lengthSq(m) - r * r;
     // Written so that NaN input fails every test.
-    if (!(cc >= 0.0f)) return false;  // starts inside
-    if (!(b <= 0.0f)) return false;   // outside and heading away
+    if (!(cc >= 0.0f)) return false; // starts inside
+    if (!(b <= 0.0f)) return false;  // outside and heading away
     float disc = b * b - cc;
     if (!(disc >= 0.0f)) return false;
     float tt = std::max(0.0f, -b - std::sqrt(disc));
@@ -252,7 +252,7 @@ bool boxBox(const WorldShape& p, const WorldShape& q, Vec3& n, float& depth) {
     Vec3 bestAxis = kVec3Up;
     auto test = [&](Vec3 axis, float preference) {
         float len2 = lengthSq(axis);
-        if (len2 < 1e-10f) return true;  // parallel edges: covered by the face axes
+        if (len2 < 1e-10f) return true; // parallel edges: covered by the face axes
         axis /= std::sqrt(len2);
         float pa = 0.0f, pb = 0.0f;
         for (int i = 0; i < 3; ++i) {

@@ -8,14 +8,16 @@ namespace engine {
 // capsule (the points within `radius` of the segment from segmentA to segmentB). Touching
 // counts as overlapping everywhere. Directions handed in are unit length.
 struct WorldShape {
-    enum class Kind { Sphere, Box, Capsule };
+    enum class Kind { Sphere,
+                      Box,
+                      Capsule };
 
     Kind kind = Kind::Sphere;
-    Vec3 center = kVec3Zero;          // sphere and box centre, capsule mid-point
-    Quat rotation = kQuatIdentity;    // box orientation
-    Vec3 halfExtents = kVec3Zero;     // box half size along its own axes
-    float radius = 0.0f;              // sphere and capsule
-    Vec3 segmentA = kVec3Zero;        // capsule core
+    Vec3 center = kVec3Zero;       // sphere and box centre, capsule mid-point
+    Quat rotation = kQuatIdentity; // box orientation
+    Vec3 halfExtents = kVec3Zero;  // box half size along its own axes
+    float radius = 0.0f;           // sphere and capsule
+    Vec3 segmentA = kVec3Zero;     // capsule core
     Vec3 segmentB = kVec3Zero;
 
     static WorldShape sphere(Vec3 center, float radius);

@@ -22,15 +22,15 @@ namespace engine {
 // clip's own (looping clips loop, the others play once).
 class Animation final : public Behaviour {
 public:
-    Ref<AnimationClip> clip;                 // the default clip, for play()
+    Ref<AnimationClip> clip; // the default clip, for play()
     std::vector<Ref<AnimationClip>> clips;
-    bool playAutomatically = true;           // play the default clip whenever enabled
+    bool playAutomatically = true; // play the default clip whenever enabled
     WrapMode wrapMode = WrapMode::Default;
     float speed = 1.0f;
 
     // Adds a clip under a name; a clip already known by that name is replaced (and stops).
     void addClip(AnimationClip* clip, std::string name);
-    void addClip(AnimationClip* clip);       // under the clip's own name
+    void addClip(AnimationClip* clip); // under the clip's own name
     void removeClip(std::string_view name);
     int clipCount();
     // Null for an unknown name. Valid until that clip is replaced or removed.

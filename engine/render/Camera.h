@@ -24,7 +24,7 @@ public:
     float orthographicSize = 5.0f; // half the view's height in world units
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
-    float depth = 0.0f;            // drawing order: lower first
+    float depth = 0.0f; // drawing order: lower first
     Color backgroundColor = kColorBlack;
 
     // From the screen.

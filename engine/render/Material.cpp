@@ -1,7 +1,7 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/render/Shader.h"
 
 namespace engine {

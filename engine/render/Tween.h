@@ -29,7 +29,7 @@ public:
     Color toColor = kColorWhite;
     float duration = 1.0f; // real seconds for the whole way; 0 or less jumps to the end
     Ease ease = Ease::Linear;
-    Event onFinished;      // raised when a play reaches its end
+    Event onFinished; // raised when a play reaches its end
 
     void playForward();
     void playBackward();

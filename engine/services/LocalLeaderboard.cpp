@@ -2,7 +2,7 @@
 
 #include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/ServicesSystem.h"
 

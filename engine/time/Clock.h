@@ -30,7 +30,7 @@ public:
 
     // Driving (the world).
     void beginFrame(double realDelta);
-    bool nextFixedStep();   // true while a fixed step is due this frame; advances fixed time
+    bool nextFixedStep(); // true while a fixed step is due this frame; advances fixed time
     void endFixedSteps() { inFixedStep_ = false; }
     void markSceneLoaded() { sceneLoadTime_ = time_; }
     void reset();

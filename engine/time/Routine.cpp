@@ -27,7 +27,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
         list.pop_back();
         return frame;
     }
-    return ::operator new(cls * kClassBytes);
+    return ::operator new(cls* kClassBytes);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {

@@ -82,7 +82,13 @@ private:
 };
 
 // What a routine waits for. Only the scheduler reads it.
-enum class WaitKind { None, NextFrame, GameSeconds, RealSeconds, EndOfFrame, Routine, Until };
+enum class WaitKind { None,
+                      NextFrame,
+                      GameSeconds,
+                      RealSeconds,
+                      EndOfFrame,
+                      Routine,
+                      Until };
 
 struct WaitAwaiter {
     WaitKind kind;

@@ -16,17 +16,17 @@ class Clock;
 // One live routine. The scheduler owns it; its behaviour keeps a list for stopping.
 struct RoutineRecord {
     std::uint32_t slot = 0;
-    std::uint64_t id = 0;           // slot index in the high half, the slot's generation in the low half
+    std::uint64_t id = 0; // slot index in the high half, the slot's generation in the low half
     std::coroutine_handle<Routine::promise_type> frame;
     Behaviour* owner = nullptr;
     Handle ownerHandle;
     WaitKind wait = WaitKind::None;
-    double resumeAt = 0.0;         // game or real seconds, by `wait`
+    double resumeAt = 0.0; // game or real seconds, by `wait`
     std::uint64_t suspendedFrame = 0;
     std::uint64_t suspendedPass = 0;
-    std::uint64_t waitingFor = 0;   // routine id, for WaitKind::Routine
-    std::function<bool()> until;    // for WaitKind::Until
-    bool running = false;           // inside resume() right now
+    std::uint64_t waitingFor = 0; // routine id, for WaitKind::Routine
+    std::function<bool()> until;  // for WaitKind::Until
+    bool running = false;         // inside resume() right now
     bool finished = false;
 };
 

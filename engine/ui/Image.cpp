@@ -4,8 +4,8 @@
 
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/math/Scalar.h"
+#include "engine/ui/UiSystem.h"
 
 namespace engine {
 

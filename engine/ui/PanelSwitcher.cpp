@@ -1,7 +1,7 @@
 #include "engine/ui/PanelSwitcher.h"
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 

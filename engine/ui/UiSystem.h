@@ -56,8 +56,8 @@ private:
 
     std::map<int, Hold> holds_;
     std::vector<Ref<Panel>> animating_;
-    std::vector<Ref<Panel>> advancing_;     // this frame's panels, while they advance
-    std::vector<PointerSample> pointers_;   // this frame's input, while it is routed
+    std::vector<Ref<Panel>> advancing_;   // this frame's panels, while they advance
+    std::vector<PointerSample> pointers_; // this frame's input, while it is routed
     Ref<Dropdown> expanded_;
     double lastRealTime_ = 0.0;
 };

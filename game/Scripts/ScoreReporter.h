@@ -17,7 +17,7 @@ public:
     // The one board the game uses: the first of the service's configuration.
     static constexpr const char* kHighScoreBoard = "HighScore";
 
-    bool disable = false;                 // when set, run scores are not submitted
+    bool disable = false;                  // when set, run scores are not submitted
     std::string leaderboardName = "Score"; // kept for the scene; the board is always kHighScoreBoard
 
     // The first reporter; reads null once its object is gone.

@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
 
 ENGINE_COMPONENT(EnemyMover);

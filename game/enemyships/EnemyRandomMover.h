@@ -7,8 +7,8 @@
 class EnemyRandomMover : public engine::Behaviour {
 public:
     engine::Vec3 myPosition{0.0f};
-    float timeMove = 0.0f;   // radians per second
-    float amplitude = 0.0f;  // world units
+    float timeMove = 0.0f;  // radians per second
+    float amplitude = 0.0f; // world units
 
     static void describe(engine::Schema<EnemyRandomMover>& s);
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "game/enemyships/EnemyFire.h"
 

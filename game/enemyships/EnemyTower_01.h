@@ -7,9 +7,9 @@
 // tilts the tower by at most about a degree.
 class EnemyTower_01 : public engine::Behaviour {
 public:
-    engine::Vec3 myRotation{0.0f};  // Euler degrees on top of Originalrotation
-    float timeMove = 0.0f;           // radians per second
-    float amplitude = 0.0f;          // degrees per physics step at the sine's peak
+    engine::Vec3 myRotation{0.0f}; // Euler degrees on top of Originalrotation
+    float timeMove = 0.0f;         // radians per second
+    float amplitude = 0.0f;        // degrees per physics step at the sine's peak
     engine::Quat Originalrotation{1.0f, 0.0f, 0.0f, 0.0f};
 
     static void describe(engine::Schema<EnemyTower_01>& s);

@@ -14,7 +14,7 @@
 #include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "game/Scripts/GameCore/GameControler.h"
 #include "tests/frame/GameUnderWay.h"

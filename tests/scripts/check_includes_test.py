@@ -16,7 +16,7 @@ loader.exec_module(check_includes)
 ALLOWED = [
     ("engine/core/World.h", "engine/time/Clock.h"),
     ("engine/time/DelayedCalls.cpp", "engine/core/Behaviour.h"),
-    ("engine/core/Object.h", "engine/io/log/Log.h"),
+    ("engine/core/Object.h", "engine/log/Log.h"),
     ("engine/io/SceneLoader.cpp", "engine/physics/LayerCollisionMatrix.h"),
     ("engine/backend/WindowBackend.cpp", "engine/ui/Button.h"),
     ("game/Scripts/GameCore/Weapon.cpp", "game/Scripts/ApplicationCore/KvObjectPoolManager.h"),
@@ -34,7 +34,7 @@ ALLOWED = [
 FORBIDDEN = [
     ("engine/core/World.cpp", "game/Scripts/GameCore/GameManager.h", "never includes the game"),
     ("engine/render/Camera.cpp", "apps/korvath/Runner.h", "only the tests include the applications"),
-    ("engine/io/log/Log.cpp", "engine/core/Object.h", "engine/log does not build on engine/core"),
+    ("engine/log/Log.cpp", "engine/core/Object.h", "engine/log does not build on engine/core"),
     ("engine/math/Vector.cpp", "engine/core/Object.h", "engine/math does not build on engine/core"),
     ("engine/core/World.cpp", "engine/physics/PhysicsWorld.h", "engine/core does not build on engine/physics"),
     ("game/Scripts/Tools/KvRotate.cpp", "game/Scripts/GameCore/Weapon.h", "foundation (1) does not build on the gameplay core (2)"),
@@ -70,7 +70,7 @@ class Tree(unittest.TestCase):
         with tempfile.TemporaryDirectory() as top:
             root = Path(top)
             files = {
-                "engine/core/Object.h": '#pragma once\n#include "engine/io/log/Log.h"\n',
+                "engine/core/Object.h": '#pragma once\n#include "engine/log/Log.h"\n',
                 "engine/render/Camera.cpp": '#include <vector>\n\n#include "game/shmup/script/misc/Bullet.h"\n',
                 "engine/backend/Painter.cpp": "#include <SDL.h>\n",
                 "game/shmup/script/misc/Bullet.cpp": '#include <SDL2/SDL.h>\n#include "engine/core/Object.h"\n',

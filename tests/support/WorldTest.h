@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace test {
 

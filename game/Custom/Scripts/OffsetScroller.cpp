@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 
 ENGINE_COMPONENT(OffsetScroller);

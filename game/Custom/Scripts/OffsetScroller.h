@@ -9,9 +9,9 @@
 // keeping the u offset the material had; disabling puts the original offset back.
 class OffsetScroller : public engine::Behaviour {
 public:
-    float scrollSpeed = 0.0f;                 // texture lengths per second
-    engine::Vec2 savedOffset{0.0f};           // runtime
-    engine::Ref<engine::Renderer> _renderer;  // runtime
+    float scrollSpeed = 0.0f;                // texture lengths per second
+    engine::Vec2 savedOffset{0.0f};          // runtime
+    engine::Ref<engine::Renderer> _renderer; // runtime
 
     static void describe(engine::Schema<OffsetScroller>& s);
 

@@ -38,8 +38,8 @@ class SpaceShip;
 class KvUserInterface : public engine::Behaviour {
 public:
     // Scene values, never written by the front end.
-    engine::Ref<SpaceShip> playerShip;          // template of the player's ship
-    engine::Ref<engine::Transform> bornPoint;   // where the ship of a run starts
+    engine::Ref<SpaceShip> playerShip;        // template of the player's ship
+    engine::Ref<engine::Transform> bornPoint; // where the ship of a run starts
     engine::Ref<engine::Object> mainMenu;
     engine::Ref<engine::Object> HUDMenu;
     engine::Ref<engine::Object> scoreMenu;
@@ -76,8 +76,8 @@ public:
     int highScore = 0;     // stored high score before the first frame; not read
     bool isPaused = false; // chooses the panel the options' back button opens
     bool isGameOver = false;
-    std::shared_ptr<Setting> setting;     // the settings keeper's live record
-    engine::Ref<SpaceShip> mPlayerShip;   // the ship of the current or last run (pooled)
+    std::shared_ptr<Setting> setting;   // the settings keeper's live record
+    engine::Ref<SpaceShip> mPlayerShip; // the ship of the current or last run (pooled)
 
     engine::Ref<engine::AudioSource> openMenuSound1; // plays 1 s after the main menu shows
 
@@ -154,7 +154,11 @@ protected:
 
 private:
     // The control schemes: each with its stored id, its flag and its routine, in one table.
-    enum Scheme { kKeyboard, kTilt, kTouchFollow, kTouchMove, kSchemeCount };
+    enum Scheme { kKeyboard,
+                  kTilt,
+                  kTouchFollow,
+                  kTouchMove,
+                  kSchemeCount };
     struct SchemeEntry {
         int id;                 // as stored in the settings; -1 for the keyboard, never stored
         const char* toggleLine; // the debug line its toggle handler writes first; none for the keyboard

@@ -4,8 +4,8 @@
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "engine/services/Advertising.h"
 
 ENGINE_COMPONENT(AdDisplayer);

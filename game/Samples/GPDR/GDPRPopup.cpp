@@ -4,7 +4,7 @@
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/io/SceneManager.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/services/Advertising.h"
 #include "engine/ui/Button.h"
 

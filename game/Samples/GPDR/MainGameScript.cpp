@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "engine/services/Advertising.h"
 
 ENGINE_COMPONENT(MainGameScript);

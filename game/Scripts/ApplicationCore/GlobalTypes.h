@@ -55,7 +55,7 @@ struct AIShipSpawnGroup {
     int maxHardLevel = 0;
     float nextSpawnDelay = 0.0f; // seconds
     int spawnNumber = 0;
-    float perSpawnDelay = 0.0f;  // seconds
+    float perSpawnDelay = 0.0f; // seconds
     TeamSpawnOption teamOption{};
     float TSDistStart = 0.0f;
     float TSDistGain = 0.0f;

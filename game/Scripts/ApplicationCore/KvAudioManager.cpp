@@ -6,7 +6,7 @@
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Camera.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/time/Routine.h"
 
 ENGINE_COMPONENT(KvObjectPoolManager);

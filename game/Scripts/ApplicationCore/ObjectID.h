@@ -21,7 +21,7 @@ public:
 private:
     friend class Pool;
     friend class KvObjectPoolManager;
-    bool pooled_ = false;        // set when the pool that ID names made this copy
-    bool idle_ = false;          // standing in its pool's idle list
-    unsigned handOutCount_ = 0;  // lives so far; a timed return is meant for one of them
+    bool pooled_ = false;       // set when the pool that ID names made this copy
+    bool idle_ = false;         // standing in its pool's idle list
+    unsigned handOutCount_ = 0; // lives so far; a timed return is meant for one of them
 };

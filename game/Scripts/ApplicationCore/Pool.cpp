@@ -5,8 +5,8 @@
 
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/ApplicationCore/ObjectID.h"
 

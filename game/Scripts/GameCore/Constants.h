@@ -5,8 +5,8 @@
 // the camera's height and the collision layers of each kind of object.
 class Constants {
 public:
-    float sceneHigh = 0.0f;   // world height of the play plane
-    float cameraHigh = 0.0f;  // world height at which the camera is placed
+    float sceneHigh = 0.0f;  // world height of the play plane
+    float cameraHigh = 0.0f; // world height at which the camera is placed
     int playerUnitLayer = 0;
     int enemyUnitLayer = 0;   // enemy ships and asteroids
     int shootObjectLayer = 0; // projectiles

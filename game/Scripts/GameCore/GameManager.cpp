@@ -16,8 +16,8 @@
 #include "engine/editor/DebugDraw.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SaveFile.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "engine/render/Screen.h"
 
 ENGINE_COMPONENT(GameManager);
@@ -306,7 +306,6 @@ engine::Vec3 GameManager::ScreenPosToScenePos(engine::Vec3 screenPos) {
 void GameManager::onDrawGizmosSelected(engine::DebugDraw& draw) {
     const float h = constants.sceneHigh;
     const engine::Rect& b = sceneBound;
-    engine::Vec3 corners[4] = {{b.x, h, b.y}, {b.x + b.width, h, b.y}, {b.x + b.width, h, b.y + b.height},
-                               {b.x, h, b.y + b.height}};
+    engine::Vec3 corners[4] = {{b.x, h, b.y}, {b.x + b.width, h, b.y}, {b.x + b.width, h, b.y + b.height}, {b.x, h, b.y + b.height}};
     for (int i = 0; i < 4; ++i) draw.line(corners[i], corners[(i + 1) % 4], engine::kColorWhite);
 }

@@ -51,7 +51,6 @@ engine::Routine KvtGround::Move() {
 // The tile's four edges at its origin's height.
 void KvtGround::onDrawGizmosSelected(engine::DebugDraw& draw) {
     const float y = transform().position().y;
-    engine::Vec3 corners[4] = {{GetLeft(), y, GetRear()}, {GetRight(), y, GetRear()}, {GetRight(), y, GetForefront()},
-                               {GetLeft(), y, GetForefront()}};
+    engine::Vec3 corners[4] = {{GetLeft(), y, GetRear()}, {GetRight(), y, GetRear()}, {GetRight(), y, GetForefront()}, {GetLeft(), y, GetForefront()}};
     for (int i = 0; i < 4; ++i) draw.line(corners[i], corners[(i + 1) % 4], engine::kColorWhite);
 }

@@ -9,7 +9,6 @@
 #include "engine/time/Routine.h"
 #include "game/Scripts/ApplicationCore/GlobalTypes.h"
 
-
 // One tile of the scrolling ground. It knows its extents around its origin and the gap to
 // leave in front of it, and moves itself once started. Along world Z:
 //   rear      = z - bound.y

@@ -23,9 +23,9 @@ public:
     float speed = 0.0f;
     float spawnHigh = 0.0f;
 
-    engine::Rect spawnSceneBound;               // runtime: the widened scene bound
-    std::vector<KvtGroundSpawnInfo> infos;      // not read
-    engine::Ref<engine::Transform> selfT;       // runtime, not read
+    engine::Rect spawnSceneBound;                      // runtime: the widened scene bound
+    std::vector<KvtGroundSpawnInfo> infos;             // not read
+    engine::Ref<engine::Transform> selfT;              // runtime, not read
     std::vector<engine::Ref<KvtGround>> curGroundList; // runtime: live tiles, bottom first
 
     // The most recently created generator (nothing reads it).

@@ -28,15 +28,15 @@ class Unit;
 class ShootObject : public engine::Behaviour {
 public:
     // Tuning values of the template.
-    float rotateSpeed = 0.0f;  // rocket turn: fraction of the remaining turn per second
-    bool explode = false;      // on a hit, also push the rigid bodies hit
+    float rotateSpeed = 0.0f; // rocket turn: fraction of the remaining turn per second
+    bool explode = false;     // on a hit, also push the rigid bodies hit
     float explodePower = 0.0f;
     float explodeRange = 0.0f;
     ShootObjectType bulletType{};
     engine::Ref<engine::Object> hitEffect; // effect template, spawned where it explodes
     engine::Ref<engine::AudioClip> hitSound;
     std::vector<engine::Ref<engine::LineRenderer>> lineRenderers; // a beam's lines
-    float maxRange = 0.0f;     // length of a beam's ray
+    float maxRange = 0.0f;                                        // length of a beam's ray
 
     // Run-time state; the weapon sets it before every launch.
     float mTimeUp = 0.0f;
@@ -47,7 +47,7 @@ public:
     engine::Ref<engine::Transform> mTarget; // a rocket's target; cleared on deactivation
     bool mIgroneShield = false;
     engine::Ref<engine::Transform> thisT;
-    engine::LayerMask mask;    // layers this projectile may hit
+    engine::LayerMask mask; // layers this projectile may hit
 
     void Shoot(float speed, int hitPoint, bool igroneShield, engine::LayerMask targetLayer);
     void LaserSetup(float laserLiftTime, bool continueHit, int continueDamage);

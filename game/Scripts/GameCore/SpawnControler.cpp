@@ -6,7 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/GameControler.h"
@@ -83,8 +83,9 @@ void SpawnControler::Initialise() {
     // StopSpawn is expected between two games; without it the last game's routines run on
     // beside the new ones.
     if (spawning_ && object().activeInHierarchy())
-        engine::Log::warning("SpawnControler.Initialise: the last game's spawning still runs (StopSpawn was not "
-                             "called); a second set of spawn routines starts beside it.");
+        engine::Log::warning(
+            "SpawnControler.Initialise: the last game's spawning still runs (StopSpawn was not "
+            "called); a second set of spawn routines starts beside it.");
     spawning_ = true;
     object().setActive(true);
     ConfigureSpawnBound();
@@ -341,8 +342,9 @@ engine::Routine SpawnControler::SpawnAsteroids() {
         if (asteroids.empty()) {
             if (!reportedNoAsteroid_) {
                 reportedNoAsteroid_ = true;
-                engine::Log::error(object().name() + ": spawnAsteroids is set but the asteroids list is empty; "
-                                                     "no asteroid is sent.");
+                engine::Log::error(object().name() +
+                                   ": spawnAsteroids is set but the asteroids list is empty; "
+                                   "no asteroid is sent.");
             }
         } else {
             const int pick = engine::Random::global().range(0, static_cast<int>(asteroids.size()));

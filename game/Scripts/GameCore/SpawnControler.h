@@ -36,11 +36,11 @@ public:
     float asteroidSpawnCooldownGain = 0.0f; // fraction of the interval removed at every level-up
     // Groups are held by pointer: one record listed twice is one group (one own routine).
     std::vector<std::shared_ptr<AIShipSpawnGroup>> spawnGroupsOrder;
-    float spawnBoundOffset = 0.0f;          // margin on all four sides of the scene bound
+    float spawnBoundOffset = 0.0f; // margin on all four sides of the scene bound
     bool spawnAsteroids = false;
 
     // Run-time state.
-    engine::Rect spawnSceneBound;           // x along world X, y along world Z; set by Initialise
+    engine::Rect spawnSceneBound; // x along world X, y along world Z; set by Initialise
     float asteroidSpawnCooldown = 0.0f;
 
     // Scene values: a group's ID indexes allAIShips.
@@ -48,9 +48,9 @@ public:
     std::vector<engine::Ref<Asteroid>> asteroids;
 
     // Run-time state.
-    std::vector<std::shared_ptr<AIShipSpawnGroup>> spawnOrder;   // the wave queue
+    std::vector<std::shared_ptr<AIShipSpawnGroup>> spawnOrder;     // the wave queue
     std::vector<engine::Ref<engine::Transform>> deleteableObjects; // the clearable-object registry
-    std::vector<std::shared_ptr<AIShipSpawnGroup>> routineList;  // groups whose own routine runs
+    std::vector<std::shared_ptr<AIShipSpawnGroup>> routineList;    // groups whose own routine runs
 
     // The spawner the class operations act on; the last one created.
     static engine::Ref<SpawnControler> sc;
@@ -116,7 +116,7 @@ private:
     void EraseEntry(const engine::Ref<engine::Transform>& entry);
 
     std::vector<engine::Ref<engine::Transform>> sweepEntries_; // the sweep's snapshot, kept for its room
-    std::vector<int> reportedIDs_;  // bad group IDs already reported
+    std::vector<int> reportedIDs_;                             // bad group IDs already reported
     bool reportedNoAsteroid_ = false;
-    bool spawning_ = false;         // from Initialise to StopSpawn
+    bool spawning_ = false; // from Initialise to StopSpawn
 };

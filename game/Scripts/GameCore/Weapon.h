@@ -29,18 +29,18 @@ public:
     // Tuning values (scene content); a weapon change copies all of them but shootPoint.
     std::string weaponName;
     WeaponType weaponType{};
-    engine::Ref<ShootObject> shootObject;   // projectile template of a ShootObject weapon
-    engine::Ref<SpaceShipAI> aiShip;        // enemy ship template of an AIShip weapon
+    engine::Ref<ShootObject> shootObject;      // projectile template of a ShootObject weapon
+    engine::Ref<SpaceShipAI> aiShip;           // enemy ship template of an AIShip weapon
     engine::Ref<engine::Transform> shootPoint; // the muzzle
     int numPerShoot = 0;
-    float perShootDelay = 0.0f;  // game seconds between two shots of a burst
+    float perShootDelay = 0.0f; // game seconds between two shots of a burst
     float bulletSpeed = 0.0f;
-    float shootShifting = 0.0f;  // largest yaw offset of a shot, degrees, either side
-    int hitPoint = 0;            // damage of a hit (per frame for a beam)
+    float shootShifting = 0.0f; // largest yaw offset of a shot, degrees, either side
+    int hitPoint = 0;           // damage of a hit (per frame for a beam)
     bool igroneShield = false;
-    float cooldown = 0.0f;       // game seconds before the weapon is ready again
+    float cooldown = 0.0f; // game seconds before the weapon is ready again
     engine::Ref<engine::AudioClip> shootSound;
-    float timeUp = 0.0f;         // lifetime of beams and of rockets with a target
+    float timeUp = 0.0f; // lifetime of beams and of rockets with a target
     bool continueHit = false;
     int continueDamage = 0;
     float scanTargetRange = 0.0f; // radius in which a rocket looks for its target

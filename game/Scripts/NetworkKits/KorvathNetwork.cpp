@@ -25,8 +25,8 @@
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/ServicesSystem.h"
 
@@ -196,7 +196,10 @@ bool Sent(int socket, std::string_view text) {
     return error == 0;
 }
 
-enum class Received { Data, Closed, Failed, Ended };
+enum class Received { Data,
+                      Closed,
+                      Failed,
+                      Ended };
 
 // Waits for the next block from the server, or for the main thread to end the thread. How
 // the connection ended is noted before the line that says so.

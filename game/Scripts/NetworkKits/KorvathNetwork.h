@@ -50,7 +50,10 @@ public:
     };
 
     // How the receive thread of a connection ended (written by that thread).
-    enum class Ending { Running, Closed, Failed, Rejected };
+    enum class Ending { Running,
+                        Closed,
+                        Failed,
+                        Rejected };
 
     static constexpr std::string_view kPostScoreCommand = "zenr16828";
     static constexpr std::string_view kGetScoreCommand = "eh8n98";
@@ -63,15 +66,15 @@ public:
     std::string serverHostName = "scores.korvath.example"; // resolved only to log its first address
     std::string serverAddress = "192.0.2.10";              // numeric IPv4, the address connected to
     int serverPort = 52128;
-    HiddenText password{"lunetgrebwork"};                  // answers the server's greeting
-    std::string acceptanceWord = "kvok";                   // the server's reply to the password holds it
-    float connectTimeout = 5.0f;                           // seconds for the look-up and the connect together
+    HiddenText password{"lunetgrebwork"}; // answers the server's greeting
+    std::string acceptanceWord = "kvok";  // the server's reply to the password holds it
+    float connectTimeout = 5.0f;          // seconds for the look-up and the connect together
 
     // Looks the host name up; the system's resolver unless replaced (tests do).
     Resolver resolver = &KorvathNetwork::LookUp;
 
-    int selfS = -1;             // socket of the last connection; -1 before the first
-    std::thread receiveThread;  // receive thread of the last connection
+    int selfS = -1;            // socket of the last connection; -1 before the first
+    std::thread receiveThread; // receive thread of the last connection
 
     // The most recently created client; the class operations act on it.
     static engine::Ref<KorvathNetwork> self;
@@ -123,13 +126,13 @@ private:
     void CloseSocket();
 
     std::thread connectThread_;
-    std::shared_ptr<Attempt> attempt_;         // set while the connection is opening
-    std::vector<std::string_view> held_;       // commands given while it is opening
+    std::shared_ptr<Attempt> attempt_;            // set while the connection is opening
+    std::vector<std::string_view> held_;          // commands given while it is opening
     std::shared_ptr<std::atomic<Ending>> ending_; // of the receive thread of the last connection
-    bool connected_ = false;                   // a connection was made on selfS
-    bool failed_ = false;                      // the last connect failed
-    int wakeRead_ = -1;  // the receive thread waits on it beside the socket
-    int wakeWrite_ = -1; // a byte here ends the receive thread
+    bool connected_ = false;                      // a connection was made on selfS
+    bool failed_ = false;                         // the last connect failed
+    int wakeRead_ = -1;                           // the receive thread waits on it beside the socket
+    int wakeWrite_ = -1;                          // a byte here ends the receive thread
 };
 
 namespace engine {

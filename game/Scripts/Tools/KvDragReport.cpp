@@ -1,7 +1,7 @@
 #include "game/Scripts/Tools/KvDragReport.h"
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 ENGINE_COMPONENT(KvDragReport);
 

@@ -1,7 +1,7 @@
 #include "game/Scripts/Tools/KvLRDecreaseWidth.h"
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 
 ENGINE_COMPONENT(KvLRDecreaseWidth);

@@ -8,9 +8,9 @@
 // every time the object is disabled, so a pooled copy starts each life in its original pose.
 class KvRestoreTransform : public engine::Behaviour {
 public:
-    engine::Vec3 pos{0.0f};                       // runtime
-    engine::Quat rot{1.0f, 0.0f, 0.0f, 0.0f};     // runtime
-    engine::Ref<engine::Transform> selfT;         // runtime
+    engine::Vec3 pos{0.0f};                   // runtime
+    engine::Quat rot{1.0f, 0.0f, 0.0f, 0.0f}; // runtime
+    engine::Ref<engine::Transform> selfT;     // runtime
 
 protected:
     void onCreate() override;

@@ -10,9 +10,9 @@ public:
     float moveSpeedMax = 0.0f;
     engine::Vec3 rotMin{0.0f}; // per-axis tumble rate range, degrees per second
     engine::Vec3 rotMax{0.0f};
-    float radis = 0.0f;        // contact radius; 0 or less becomes 0.5 at Init
-    int explodeHitHoint = 0;   // damage dealt to the player's ship on contact
-    float moveSpeed = 0.0f;    // run-time: drawn at Init
+    float radis = 0.0f;           // contact radius; 0 or less becomes 0.5 at Init
+    int explodeHitHoint = 0;      // damage dealt to the player's ship on contact
+    float moveSpeed = 0.0f;       // run-time: drawn at Init
     engine::Vec3 rotateDir{0.0f}; // run-time: drawn at Init
 
     void Init() override;

@@ -13,10 +13,10 @@ class Weapon;
 
 class Picker : public Unit {
 public:
-    float moveSpeed = 0.0f;   // speed of either drift, world units per second
-    float rotSpeed = 0.0f;    // turning factor of the homing drift, per second
-    float radis = 0.0f;       // contact radius; 0 or less becomes 0.5 at Init
-    float minCVAngle = 0.0f;  // range of the homing drift's starting yaw, degrees
+    float moveSpeed = 0.0f;  // speed of either drift, world units per second
+    float rotSpeed = 0.0f;   // turning factor of the homing drift, per second
+    float radis = 0.0f;      // contact radius; 0 or less becomes 0.5 at Init
+    float minCVAngle = 0.0f; // range of the homing drift's starting yaw, degrees
     float maxCVAngle = 0.0f;
     engine::Vec3 straightDir{0.0f}; // straight drift in own axes, used at its set length
     PickerMovementType movementType{};

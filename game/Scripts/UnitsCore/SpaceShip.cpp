@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/GameControler.h"

@@ -23,8 +23,8 @@ public:
     float rotationOffset = 0.0f;     // bank fraction per world unit of sideways movement in one frame
     Team team{};                     // run-time: the team given to Init
     std::vector<WeaponsCarrier> weaponCarriers;
-    engine::LayerMask mTargetLayer;  // run-time: the layers the weapons hit
-    engine::Rect sceneBound;         // run-time: the scene bound, copied when the ship is created
+    engine::LayerMask mTargetLayer; // run-time: the layers the weapons hit
+    engine::Rect sceneBound;        // run-time: the scene bound, copied when the ship is created
 
     // The base slot stays reachable beside the team form.
     using Unit::Init;

@@ -27,8 +27,8 @@ public:
     float radis = 0.0f;                 // ram and arrival radius; 0 or less becomes 0.5 at Init
     Team team{};                        // run-time: the team given to Init
     std::vector<WeaponsCarrier> weaponCarriers;
-    engine::LayerMask mTargetLayer;     // run-time: the layers the weapons hit
-    bool rotatingToPlayer = false;      // run-time: turning to the player after reaching the attack point
+    engine::LayerMask mTargetLayer; // run-time: the layers the weapons hit
+    bool rotatingToPlayer = false;  // run-time: turning to the player after reaching the attack point
 
     // The base slot stays reachable beside the team form.
     using Unit::Init;

@@ -25,17 +25,17 @@ class Schema;
 class Unit : public engine::Behaviour {
 public:
     // Scene values, set per template and never written at run time (run-time fields marked).
-    std::string unitName;        // a label for the scene's authors; not read
-    int health = 0;              // maximum health
-    int curHealth = 0;           // run-time
-    int shield = 0;              // maximum shield; 0 or less: no shield
-    int curShield = 0;           // run-time
+    std::string unitName;                        // a label for the scene's authors; not read
+    int health = 0;                              // maximum health
+    int curHealth = 0;                           // run-time
+    int shield = 0;                              // maximum shield; 0 or less: no shield
+    int curShield = 0;                           // run-time
     engine::Ref<engine::Object> shieldObject;    // child shown while the shield is up
     engine::Ref<engine::Object> shieldEnableEff; // effect template: the shield comes up
     engine::Ref<engine::Object> shieldLostEff;   // effect template: the shield is broken
-    float gainShieldDelay = 0.0f;      // pause after each regeneration step
-    float gainShieldStartDelay = 0.0f; // pause before regeneration resumes after damage
-    int perGainShieldValue = 0;        // shield added by one regeneration step
+    float gainShieldDelay = 0.0f;                // pause after each regeneration step
+    float gainShieldStartDelay = 0.0f;           // pause before regeneration resumes after damage
+    int perGainShieldValue = 0;                  // shield added by one regeneration step
     engine::Ref<engine::Object> deadEffect;
     engine::Ref<engine::AudioClip> deadSound;
     bool gainScore = false;

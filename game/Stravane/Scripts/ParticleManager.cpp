@@ -9,7 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/TurnTowards.h"
 
 ENGINE_RECORD(Stravane::ShotParameter);
@@ -568,9 +568,9 @@ void ParticleManager::steer(Emitter* e, Buffer* buffer, const char* op, Rule rul
 }
 
 // The emitter and registry buffer of an index-form steering call, both checked.
-#define STRAVANE_INDEXED_STEER(op)                                                                    \
-    Emitter* e = indexed(number, op);                                                                \
-    Buffer* b = e ? bufferAt(number, op) : nullptr;                                                  \
+#define STRAVANE_INDEXED_STEER(op)                  \
+    Emitter* e = indexed(number, op);               \
+    Buffer* b = e ? bufferAt(number, op) : nullptr; \
     if (!e || !b) return
 
 void ParticleManager::KillParticle(int number) {

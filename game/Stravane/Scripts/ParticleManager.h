@@ -12,7 +12,7 @@
 namespace engine {
 class Object;
 class Transform;
-}
+} // namespace engine
 
 namespace Stravane {
 
@@ -48,11 +48,11 @@ public:
     // The registry created most recently; reads null once it is destroyed.
     static engine::Ref<ParticleManager> manager;
 
-    std::vector<engine::Ref<Emitter>> particle;          // scene
-    std::vector<Buffer> particles;                       // one per emitter, sized at set-up
-    std::vector<float> power;                            // scene: damage of one particle
+    std::vector<engine::Ref<Emitter>> particle; // scene
+    std::vector<Buffer> particles;              // one per emitter, sized at set-up
+    std::vector<float> power;                   // scene: damage of one particle
     std::vector<engine::Ref<engine::Object>> particleObject;
-    engine::EmitParams emitParamsDefault{};              // never written: no override set
+    engine::EmitParams emitParamsDefault{}; // never written: no override set
     engine::Ref<engine::Transform> shotTransform;
     engine::EmitParams hogeEmitParam{};
 
@@ -216,7 +216,7 @@ private:
         engine::Vec3 position;
         engine::Vec3 forward;
         engine::Quat frame;
-        engine::Vec3 up;  // the fan's turning axis
+        engine::Vec3 up; // the fan's turning axis
     };
     void oneShot(Emitter& e, const Origin& o, float speed, float size);
     void multiSpeed(Emitter& e, const Origin& o, float speed, float speedRate, float size, float sizeRate,

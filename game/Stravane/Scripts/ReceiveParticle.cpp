@@ -4,7 +4,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "game/Stravane/Scripts/ParticleManager.h"
 

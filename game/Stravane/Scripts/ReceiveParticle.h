@@ -17,7 +17,7 @@ namespace Stravane {
 // (damage of one particle x events) and, optionally, a push of the target's body.
 class ReceiveParticle : public engine::Behaviour {
 public:
-    engine::Ref<engine::Object> sendMessageTarget;  // scene; the own object when empty
+    engine::Ref<engine::Object> sendMessageTarget; // scene; the own object when empty
     std::string message = "Damage";
     bool receiveForce = false;
     engine::Ref<engine::RigidBody> rigi;

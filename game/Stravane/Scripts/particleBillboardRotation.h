@@ -12,7 +12,7 @@ namespace Stravane {
 // against a camera's up axis (degrees, signed by which side of the up axis it flies).
 class particleBillboardRotation : public engine::Behaviour {
 public:
-    engine::Ref<engine::Transform> cam;  // scene; the main camera's pose when empty
+    engine::Ref<engine::Transform> cam; // scene; the main camera's pose when empty
     engine::Ref<engine::ParticleEmitter> particle;
     std::vector<engine::Particle> particles;
     int length = 0;

@@ -14,8 +14,8 @@ namespace Stravane {
 // every overlapping bullet sends the damage message to `target` and dies.
 class particleCheckSphere : public engine::Behaviour {
 public:
-    engine::Ref<engine::Transform> target;  // scene; the object tagged "Player" when empty
-    engine::LayerMask layer{};              // scene
+    engine::Ref<engine::Transform> target; // scene; the object tagged "Player" when empty
+    engine::LayerMask layer{};             // scene
     float radiusMultiply = 0.5f;
     std::string message = "Damage";
     engine::Ref<engine::ParticleEmitter> particle;

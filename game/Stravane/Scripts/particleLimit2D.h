@@ -15,7 +15,7 @@ namespace Stravane {
 // keeping where it appears on screen. Velocities stay, so it runs again after every frame.
 class particleLimit2D : public engine::Behaviour {
 public:
-    engine::Ref<engine::Camera> cam;  // scene
+    engine::Ref<engine::Camera> cam; // scene
     float depth = 15.0f;
     engine::Ref<engine::ParticleEmitter> particle;
     std::vector<engine::Particle> particles;

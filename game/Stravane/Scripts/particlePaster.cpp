@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 ENGINE_COMPONENT(Stravane::particlePaster);
 
@@ -94,7 +94,7 @@ void particlePaster::pair(int count) {
         const engine::Particle* begin = particles.data();
         const engine::Particle* end = begin + count;
         const engine::Particle* found = std::find_if(begin, end,
-                                         [&](const engine::Particle& q) { return q.id == pins_[i]; });
+                                                     [&](const engine::Particle& q) { return q.id == pins_[i]; });
         if (found == end) pins_[i] = 0;
         else owner_[static_cast<std::size_t>(found - particles.data())] = static_cast<int>(i);
     }

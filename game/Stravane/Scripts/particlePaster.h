@@ -13,7 +13,7 @@ namespace Stravane {
 // known by its id, and missing particles are emitted after every frame.
 class particlePaster : public engine::Behaviour {
 public:
-    engine::Ref<engine::ParticleEmitter> particle;  // scene; else the own object's, else a new one
+    engine::Ref<engine::ParticleEmitter> particle; // scene; else the own object's, else a new one
     bool autoRemove = false;
     std::vector<engine::Particle> particles;
     std::vector<engine::Ref<engine::Transform>> others;
@@ -34,8 +34,8 @@ private:
     void removeAt(std::size_t i);
     void dropDestroyed();
     void pair(int count);
-    std::vector<std::uint32_t> pins_;  // per tracked entry: the id of its particle, 0 for none
-    std::vector<int> owner_;           // per live particle of a pass: its entry, -1 for none
+    std::vector<std::uint32_t> pins_; // per tracked entry: the id of its particle, 0 for none
+    std::vector<int> owner_;          // per live particle of a pass: its entry, -1 for none
     bool warnedFull_ = false;
 };
 

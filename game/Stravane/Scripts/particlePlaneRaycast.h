@@ -12,11 +12,11 @@ namespace Stravane {
 // path crosses the plane through `planeObject` facing along its forward axis.
 class particlePlaneRaycast : public engine::Behaviour {
 public:
-    int number = 0;                                    // registry emitter when `particle` is empty
-    engine::Ref<engine::ParticleEmitter> particle;     // scene
+    int number = 0;                                // registry emitter when `particle` is empty
+    engine::Ref<engine::ParticleEmitter> particle; // scene
     std::vector<engine::Particle> particles;
-    engine::Ref<engine::ParticleEmitter> hitParticle;  // scene
-    engine::Ref<engine::Transform> planeObject;        // scene; the object tagged "Player" when empty
+    engine::Ref<engine::ParticleEmitter> hitParticle; // scene
+    engine::Ref<engine::Transform> planeObject;       // scene; the object tagged "Player" when empty
     int length = 0;
     engine::EmitParams em{};
     engine::Plane plane{};

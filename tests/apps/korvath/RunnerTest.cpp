@@ -22,7 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/io/SaveFile.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/render/Screen.h"
 

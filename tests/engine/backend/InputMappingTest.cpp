@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, Scancodes,
                                            ScancodeCase{82, KeyCode::Up}, ScancodeCase{224, KeyCode::LeftCtrl},
                                            ScancodeCase{225, KeyCode::LeftShift}, ScancodeCase{226, KeyCode::LeftAlt},
                                            ScancodeCase{229, KeyCode::RightShift}, ScancodeCase{53, KeyCode::Backquote},
-                                           ScancodeCase{0, std::nullopt},     // unknown
-                                           ScancodeCase{70, std::nullopt},    // print screen: not an engine key
+                                           ScancodeCase{0, std::nullopt},  // unknown
+                                           ScancodeCase{70, std::nullopt}, // print screen: not an engine key
                                            ScancodeCase{-1, std::nullopt}));
 
 class PointerInputTest : public test::WorldTest {

@@ -41,11 +41,11 @@ TEST_P(LetterboxFit, ScalesByOneFactorAndCentres) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LetterboxFit,
-                         ::testing::Values(FitCase{{1080, 1920}, {540, 960}, 0.5f, {0, 0}},      // same shape
+                         ::testing::Values(FitCase{{1080, 1920}, {540, 960}, 0.5f, {0, 0}},            // same shape
                                            FitCase{{1080, 1920}, {1080, 1080}, 0.5625f, {236.25f, 0}}, // bars at the sides
-                                           FitCase{{1080, 1920}, {540, 1200}, 0.5f, {0, 120}},   // bars above and below
-                                           FitCase{{100, 100}, {300, 200}, 2.0f, {50, 0}},       // scaled up
-                                           FitCase{{0, -5}, {0, 0}, 1.0f, {0, 0}}));            // nonsense: one pixel
+                                           FitCase{{1080, 1920}, {540, 1200}, 0.5f, {0, 120}},         // bars above and below
+                                           FitCase{{100, 100}, {300, 200}, 2.0f, {50, 0}},             // scaled up
+                                           FitCase{{0, -5}, {0, 0}, 1.0f, {0, 0}}));                   // nonsense: one pixel
 
 TEST(Letterbox, ARectangleKeepsItsSizeScaledAndFlipsToTheTop) {
     Letterbox box(Vec2(1000, 2000), Vec2(500, 1000));

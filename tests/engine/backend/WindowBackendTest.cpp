@@ -261,11 +261,11 @@ TEST_P(WindowSizeFor, ScalesTheScreenDownToFit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSizeFor,
-                         ::testing::Values(SizeCase{{1080, 1920}, {0, 0}, {540, 960}},      // the default
+                         ::testing::Values(SizeCase{{1080, 1920}, {0, 0}, {540, 960}},       // the default
                                            SizeCase{{1080, 1920}, {2000, 1440}, {540, 960}}, // room to spare
                                            SizeCase{{1080, 1920}, {1000, 768}, {432, 768}},  // a small desktop
                                            SizeCase{{480, 800}, {0, 0}, {480, 800}},         // never scaled up
                                            SizeCase{{1920, 1080}, {1000, 1000}, {1000, 562}},
-                                           SizeCase{{0, 0}, {0, 0}, {540, 960}}));           // nonsense: the default
+                                           SizeCase{{0, 0}, {0, 0}, {540, 960}})); // nonsense: the default
 
 } // namespace

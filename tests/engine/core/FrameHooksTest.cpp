@@ -55,8 +55,8 @@ TEST(OrderedSetWalk, VisitsMembersInSerialOrderAsTheyAreWhenReached) {
         seen.push_back(item.id);
         if (item.id == 0) set.erase(1); // leaves ahead of the walk: skipped
         if (item.id == 3) {
-            set.insert(items[2], 2);    // joins behind the walk: next walk
-            set.erase(4);               // leaves and joins again ahead: visited
+            set.insert(items[2], 2); // joins behind the walk: next walk
+            set.erase(4);            // leaves and joins again ahead: visited
             set.insert(items[4], 4);
         }
     });

@@ -24,15 +24,15 @@ TEST_P(NameSuggestion, NamesTheClosestKnownNameOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Slips, NameSuggestion,
-    ::testing::Values(Slip{"KvRotat", "KvRotate"},            // a letter missing
-                      Slip{"KvRotatee", "KvRotate"},          // one too many
-                      Slip{"KvRtoate", "KvRotate"},           // two swapped
-                      Slip{"kvrotate", "KvRotate"},           // another case
-                      Slip{"Bullet", "shmup::Bullet"},        // the namespace left out
-                      Slip{"shmup::Bulet", "shmup::Bullet"},  //
-                      Slip{"sped", "speed"},                  // the nearer of two
+    ::testing::Values(Slip{"KvRotat", "KvRotate"},           // a letter missing
+                      Slip{"KvRotatee", "KvRotate"},         // one too many
+                      Slip{"KvRtoate", "KvRotate"},          // two swapped
+                      Slip{"kvrotate", "KvRotate"},          // another case
+                      Slip{"Bullet", "shmup::Bullet"},       // the namespace left out
+                      Slip{"shmup::Bulet", "shmup::Bullet"}, //
+                      Slip{"sped", "speed"},                 // the nearer of two
                       Slip{"SphereColider", "SphereCollider"},
-                      Slip{"Spawner", ""},                    // another name, not a slip
+                      Slip{"Spawner", ""}, // another name, not a slip
                       Slip{"xyz", ""}, Slip{"", ""}));
 
 TEST(NameSuggestionText, IsAPhraseToAppendOrNothing) {

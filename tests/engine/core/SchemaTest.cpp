@@ -41,10 +41,10 @@ public:
     std::vector<Mount> mounts;
     std::shared_ptr<Plugin> plugin;
     std::shared_ptr<Plugin> samePlugin;
-    engine::Ref<engine::Object> shield;   // inside the tree: remapped on clone
-    engine::Ref<engine::Object> outside;  // outside the tree: kept
+    engine::Ref<engine::Object> shield;  // inside the tree: remapped on clone
+    engine::Ref<engine::Object> outside; // outside the tree: kept
     engine::Event onDeath;
-    int runtimeCounter = 0;               // not declared: a copy starts at the default
+    int runtimeCounter = 0; // not declared: a copy starts at the default
 
     static void describe(engine::Schema<Ship>& s) {
         s.field("hitPoint", &Ship::hitPoint)

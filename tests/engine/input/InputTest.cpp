@@ -111,11 +111,9 @@ TEST_F(InputTest, TouchGoesThroughItsPhasesWithDeltasSinceThePreviousFrame) {
     const std::vector<Step> steps = {
         {"down", [](auto& s) { s.beginTouch(4, {100, 200}); }, 1, TouchPhase::Began, {100, 200}, {0, 0}},
         {"move", [](auto& s) { s.moveTouch(4, {110, 195}); }, 1, TouchPhase::Moved, {110, 195}, {10, -5}},
-        {"two moves", [](auto& s) { s.moveTouch(4, {120, 195}); s.moveTouch(4, {130, 200}); }, 1, TouchPhase::Moved,
-         {130, 200}, {20, 5}},
+        {"two moves", [](auto& s) { s.moveTouch(4, {120, 195}); s.moveTouch(4, {130, 200}); }, 1, TouchPhase::Moved, {130, 200}, {20, 5}},
         {"rest", [](auto&) {}, 1, TouchPhase::Stationary, {130, 200}, {0, 0}},
-        {"lift with a last move", [](auto& s) { s.moveTouch(4, {131, 200}); s.endTouch(4); }, 1, TouchPhase::Ended,
-         {131, 200}, {1, 0}},
+        {"lift with a last move", [](auto& s) { s.moveTouch(4, {131, 200}); s.endTouch(4); }, 1, TouchPhase::Ended, {131, 200}, {1, 0}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -360,11 +358,21 @@ TEST(InputKeyCodeNames, ParseTheNamesScriptsUse) {
         std::optional<KeyCode> key;
     };
     const std::vector<Case> cases = {
-        {"Space", KeyCode::Space}, {"W", KeyCode::W},           {"Escape", KeyCode::Escape},
-        {"escape", KeyCode::Escape}, {"Esc", KeyCode::Escape},  {"Enter", KeyCode::Return},
-        {"Return", KeyCode::Return}, {"7", KeyCode::Digit7},    {"Digit0", KeyCode::Digit0},
-        {"leftshift", KeyCode::LeftShift}, {"Up", KeyCode::Up}, {"F12", KeyCode::F12},
-        {"Spcae", std::nullopt},     {"", std::nullopt},        {"12", std::nullopt},
+        {"Space", KeyCode::Space},
+        {"W", KeyCode::W},
+        {"Escape", KeyCode::Escape},
+        {"escape", KeyCode::Escape},
+        {"Esc", KeyCode::Escape},
+        {"Enter", KeyCode::Return},
+        {"Return", KeyCode::Return},
+        {"7", KeyCode::Digit7},
+        {"Digit0", KeyCode::Digit0},
+        {"leftshift", KeyCode::LeftShift},
+        {"Up", KeyCode::Up},
+        {"F12", KeyCode::F12},
+        {"Spcae", std::nullopt},
+        {"", std::nullopt},
+        {"12", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -99,9 +99,10 @@ TEST(JsonFile, MissingAndUnreadableFilesSayWhich) {
 }
 
 TEST(JsonFile, KnowsTheLineOfEachObjectAndArray) {
-    JsonFile file = JsonFile::parse("{\n  \"objects\": [\n    {\"id\": \"a\"},\n\n    {\"id\": \"b\",\n"
-                                    "     \"list\": [1]}\n  ]\n}",
-                                    "a.json", kSmall);
+    JsonFile file = JsonFile::parse(
+        "{\n  \"objects\": [\n    {\"id\": \"a\"},\n\n    {\"id\": \"b\",\n"
+        "     \"list\": [1]}\n  ]\n}",
+        "a.json", kSmall);
     ASSERT_TRUE(file.ok()) << file.error;
     const engine::Json& objects = file.root["objects"];
     EXPECT_EQ(file.lineOf(file.root), 1u);
@@ -115,8 +116,9 @@ TEST(JsonFile, KnowsTheLineOfEachObjectAndArray) {
 }
 
 TEST(JsonFile, TopLevelMembersAreTheExactBytesOfTheirValues) {
-    std::string text = "{\"n\":12 , \"s\" :\"x,}\\\"y\" ,\n \"o\": {\"k\": [1,\n  2]},\"t\":true,"
-                       "\"n\": -3.5e2, \"last\": null\t}";
+    std::string text =
+        "{\"n\":12 , \"s\" :\"x,}\\\"y\" ,\n \"o\": {\"k\": [1,\n  2]},\"t\":true,"
+        "\"n\": -3.5e2, \"last\": null\t}";
     JsonFile file = JsonFile::parse(text, "a.json", kSmall);
     ASSERT_TRUE(file.ok()) << file.error;
     std::vector<std::pair<std::string, std::string>> members;

@@ -135,7 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Broken{"truncated", "{\"mySetting\": {\"control\": 1, \"sensi", true, "SaveData.json:1:"},
                       Broken{"number beyond double range", "{\"mySetting\": {\"sensitivity\": 1e400}}", true,
                              "SaveData.json:1:35: unreadable JSON: number overflow parsing '1e400'"},
-                      Broken{"garbage", "\x7f" "ELF\x01\x02 not json at all", true, "kept as"},
+                      Broken{"garbage",
+                             "\x7f"
+                             "ELF\x01\x02 not json at all",
+                             true, "kept as"},
                       Broken{"empty", "", true, "unreadable"},
                       Broken{"not an object", "[1, 2, 3]", true, "expected an object of records"},
                       Broken{"missing key", "{\"other\": {}}", false, "has no record \"mySetting\""},

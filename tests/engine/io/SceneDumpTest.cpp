@@ -27,7 +27,8 @@ TEST_F(SceneDumping, WritesPosesFieldsAndTreesOfEveryLiveObject) {
         {"name": "Off", "active": false, "components": [{"type": "IoPlain", "value": 9}]}
       ],
       "templates": [{"id": "t"}]
-    })", "content/dumped.json");
+    })",
+                                                "content/dumped.json");
     ASSERT_TRUE(result.ok) << result.error;
     frames(3);
     engine::Object& runtime = world().createObject("Spawned");

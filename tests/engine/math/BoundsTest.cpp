@@ -26,7 +26,7 @@ TEST(MathBounds, ContainsAndIntersectsIncludeFaces) {
     EXPECT_TRUE(kBox.contains(Vec3(1, 2, 2)));
     EXPECT_TRUE(kBox.contains(Vec3(-1, 0, 0)));
     EXPECT_FALSE(kBox.contains(Vec3(1.001f, 1, 0)));
-    EXPECT_TRUE(kBox.intersects(Bounds::minMax(Vec3(1, 0, 0), Vec3(3, 1, 1))));  // touching face
+    EXPECT_TRUE(kBox.intersects(Bounds::minMax(Vec3(1, 0, 0), Vec3(3, 1, 1)))); // touching face
     EXPECT_FALSE(kBox.intersects(Bounds::minMax(Vec3(1.5f, 0, 0), Vec3(3, 1, 1))));
     EXPECT_TRUE(kBox.intersects(Bounds::minMax(Vec3(-0.5f, 0.5f, -0.5f), Vec3(0.5f, 1, 0.5f))));
 }
@@ -79,5 +79,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxRayCase{"ZeroDirectionInside", {0, 1, 0}, {0, 0, 0}, true, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -11,9 +11,7 @@ TEST(MathColor, LinearToGammaFollowsTheSrgbCurve) {
         float gamma;
     };
     // Both segments, their joint, and an intensity past white.
-    const Case cases[] = {{0.0f, 0.0f},           {0.001f, 0.01292f},  {0.0031308f, 0.04045f},
-                          {0.5f, 0.7353570f},     {0.2140411f, 0.5f},  {1.0f, 1.0f},
-                          {2.0f, 1.3532560f}};
+    const Case cases[] = {{0.0f, 0.0f}, {0.001f, 0.01292f}, {0.0031308f, 0.04045f}, {0.5f, 0.7353570f}, {0.2140411f, 0.5f}, {1.0f, 1.0f}, {2.0f, 1.3532560f}};
     for (const Case& c : cases) {
         EXPECT_NEAR(linearToGamma(c.linear), c.gamma, 2e-5f) << c.linear;
         EXPECT_NEAR(gammaToLinear(c.gamma), c.linear, 2e-5f) << c.gamma;
@@ -36,5 +34,5 @@ TEST(MathColor, RgbaDefaultsToOpaque) {
     EXPECT_EQ(colorRGBA(0.1f, 0.2f, 0.3f, 0.0f).a, 0.0f);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

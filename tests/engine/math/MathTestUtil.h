@@ -85,4 +85,4 @@ inline ::testing::AssertionResult sameAngle(float actual, float expected,
            << actual << " degrees is " << difference << " from " << expected;
 }
 
-}  // namespace engine::test
+} // namespace engine::test

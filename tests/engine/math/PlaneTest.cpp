@@ -44,7 +44,7 @@ TEST(MathPlane, DistanceSideAndClosestPoint) {
     EXPECT_FLOAT_EQ(ground.getDistanceToPoint(Vec3(4, 0, 1)), -2.0f);
     EXPECT_TRUE(ground.getSide(Vec3(0, 2.5f, 0)));
     EXPECT_FALSE(ground.getSide(Vec3(0, 1.5f, 0)));
-    EXPECT_FALSE(ground.getSide(Vec3(0, 2, 0)));  // on the plane is not in front
+    EXPECT_FALSE(ground.getSide(Vec3(0, 2, 0))); // on the plane is not in front
     EXPECT_TRUE(near(ground.closestPointOnPlane(Vec3(4, -7, 1)), Vec3(4, 2, 1)));
 }
 
@@ -82,5 +82,5 @@ INSTANTIATE_TEST_SUITE_P(
                       RaycastCase{"Grazing", {0, 3, 0}, {1, -1e-3f, 0}, true, 1000.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

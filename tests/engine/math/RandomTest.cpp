@@ -77,7 +77,7 @@ TEST(MathRandom, WholeNumbersExcludeTheUpperBound) {
         ++counts[static_cast<std::size_t>(n)];
     }
     for (int count : counts) {
-        EXPECT_GT(count, 9000);  // about 10000 each
+        EXPECT_GT(count, 9000); // about 10000 each
         EXPECT_LT(count, 11000);
     }
     bool sawMinusOne = false;
@@ -105,7 +105,7 @@ TEST(MathRandom, WholeNumberEdgeRanges) {
     for (int i = 0; i < 1000; ++i) {
         ASSERT_LT(random.range(min, max), max);
         ASSERT_EQ(random.range(max - 1, max), max - 1);
-        random.rangeInclusive(min, max);  // whole range: any value, no overflow
+        random.rangeInclusive(min, max); // whole range: any value, no overflow
     }
     bool sawTop = false;
     for (int i = 0; i < 1000; ++i) {
@@ -169,5 +169,5 @@ TEST(MathRandom, GeometricDraws) {
     EXPECT_LT(glm::length(forwardSum / n), 0.02f);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

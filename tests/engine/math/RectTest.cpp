@@ -26,8 +26,14 @@ TEST(MathRect, ContainsIsInclusiveOfAllEdges) {
     };
     const Case cases[] = {
         {{0, 0}, true},
-        {{-2, -1}, true},  {{2, 1}, true},   {{-2, 1}, true},  {{2, -1}, true},  // corners
-        {{-2, 0}, true},   {{2, 0}, true},   {{0, -1}, true},  {{0, 1}, true},   // edges
+        {{-2, -1}, true},
+        {{2, 1}, true},
+        {{-2, 1}, true},
+        {{2, -1}, true}, // corners
+        {{-2, 0}, true},
+        {{2, 0}, true},
+        {{0, -1}, true},
+        {{0, 1}, true}, // edges
         {{std::nextafter(-2.0f, -3.0f), 0}, false},
         {{std::nextafter(2.0f, 3.0f), 0}, false},
         {{0, std::nextafter(-1.0f, -2.0f)}, false},
@@ -59,5 +65,5 @@ TEST(MathRect, OverlapsIncludesSharedEdges) {
     EXPECT_FALSE(r.overlaps(Rect{0, -2, 1, 1.5f}));
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

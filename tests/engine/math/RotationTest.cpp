@@ -92,7 +92,7 @@ TEST(MathEuler, DiffersFromGlmVectorConstructorOrder) {
 struct ReadBackCase {
     const char* name;
     Vec3 input;
-    Vec3 expected;  // in [0, 360)
+    Vec3 expected; // in [0, 360)
 };
 
 void PrintTo(const ReadBackCase& c, std::ostream* out) { *out << c.name; }
@@ -310,10 +310,10 @@ TEST(MathQuatAngle, Table) {
     const Case cases[] = {
         {kQuatIdentity, euler(0, 90, 0), 90.0f},
         {kQuatIdentity, euler(0, 180, 0), 180.0f},
-        {euler(0, 270, 0), kQuatIdentity, 90.0f},  // the short way round
+        {euler(0, 270, 0), kQuatIdentity, 90.0f}, // the short way round
         {euler(30, 0, 0), euler(-30, 0, 0), 60.0f},
-        {euler(10, 20, 30), -euler(10, 20, 30), 0.0f},  // same orientation
-        {kQuatIdentity, euler(0, 0.1f, 0), 0.0f},       // below what float resolves
+        {euler(10, 20, 30), -euler(10, 20, 30), 0.0f}, // same orientation
+        {kQuatIdentity, euler(0, 0.1f, 0), 0.0f},      // below what float resolves
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(test::text(c.a) + " " + test::text(c.b));
@@ -352,5 +352,5 @@ TEST(MathTrs, ScalesThenRotatesThenMoves) {
     EXPECT_TRUE(near(Vec3(m * Vec4(1, 0, 0, 0)), Vec3(0, 0, -2)));
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

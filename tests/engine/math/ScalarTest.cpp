@@ -44,7 +44,7 @@ TEST(MathLerp, ClampedAndUnclamped) {
     EXPECT_EQ(inverseLerp(2.0f, 4.0f, 3.0f), 0.5f);
     EXPECT_EQ(inverseLerp(4.0f, 2.0f, 3.0f), 0.5f);
     EXPECT_EQ(inverseLerp(2.0f, 4.0f, 9.0f), 1.0f);
-    EXPECT_EQ(inverseLerp(2.0f, 2.0f, 2.0f), 0.0f);  // empty range, no NaN
+    EXPECT_EQ(inverseLerp(2.0f, 2.0f, 2.0f), 0.0f); // empty range, no NaN
     EXPECT_EQ(smoothStep(0.0f, 10.0f, 0.5f), 5.0f);
     EXPECT_FLOAT_EQ(smoothStep(0.0f, 10.0f, 0.25f), 1.5625f);
     EXPECT_EQ(smoothStep(0.0f, 10.0f, 3.0f), 10.0f);
@@ -71,8 +71,14 @@ TEST(MathRepeat, Table) {
         float expected;
     };
     const Case cases[] = {
-        {5.0f, 3.0f, 2.0f},  {-1.0f, 3.0f, 2.0f}, {3.0f, 3.0f, 0.0f}, {6.0f, 3.0f, 0.0f},
-        {0.25f, 1.0f, 0.25f}, {-0.25f, 1.0f, 0.75f}, {7.0f, 0.0f, 0.0f}, {7.0f, -2.0f, 0.0f},
+        {5.0f, 3.0f, 2.0f},
+        {-1.0f, 3.0f, 2.0f},
+        {3.0f, 3.0f, 0.0f},
+        {6.0f, 3.0f, 0.0f},
+        {0.25f, 1.0f, 0.25f},
+        {-0.25f, 1.0f, 0.75f},
+        {7.0f, 0.0f, 0.0f},
+        {7.0f, -2.0f, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(repeat(c.t, c.length), c.expected) << c.t << " over " << c.length;
@@ -110,8 +116,16 @@ TEST(MathDeltaAngle, ShortestTurnInHalfOpenRange) {
         float expected;
     };
     const Case cases[] = {
-        {0, 90, 90},   {0, 270, -90}, {350, 10, 20},  {10, 350, -20}, {0, 180, 180},
-        {0, -180, 180}, {180, 0, 180}, {0, 540, 180}, {720, 0, 0},    {-10, 10, 20},
+        {0, 90, 90},
+        {0, 270, -90},
+        {350, 10, 20},
+        {10, 350, -20},
+        {0, 180, 180},
+        {0, -180, 180},
+        {180, 0, 180},
+        {0, 540, 180},
+        {720, 0, 0},
+        {-10, 10, 20},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(deltaAngle(c.current, c.target), c.expected)
@@ -135,8 +149,16 @@ TEST(MathClampAngle, Table) {
     };
     // Limits written around zero, as a camera's pitch limits are.
     const Case cases[] = {
-        {50, 50},   {-30, -20}, {100, 80},  {-370, -10}, {400, 40},
-        {720, 0},   {-400, -20}, {350, 80}, {-350, -20}, {360, 0},
+        {50, 50},
+        {-30, -20},
+        {100, 80},
+        {-370, -10},
+        {400, 40},
+        {720, 0},
+        {-400, -20},
+        {350, 80},
+        {-350, -20},
+        {360, 0},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(clampAngle(c.angle, -20, 80), c.expected) << c.angle;
@@ -235,9 +257,7 @@ TEST(MathRounding, HalvesGoToEven) {
         float value;
         float expected;
     };
-    const Case cases[] = {{2.5f, 2.0f},   {3.5f, 4.0f},  {-2.5f, -2.0f}, {-3.5f, -4.0f},
-                          {0.5f, 0.0f},   {1.5f, 2.0f},  {2.4f, 2.0f},   {2.6f, 3.0f},
-                          {-0.4f, -0.0f}, {1e8f, 1e8f}};
+    const Case cases[] = {{2.5f, 2.0f}, {3.5f, 4.0f}, {-2.5f, -2.0f}, {-3.5f, -4.0f}, {0.5f, 0.0f}, {1.5f, 2.0f}, {2.4f, 2.0f}, {2.6f, 3.0f}, {-0.4f, -0.0f}, {1e8f, 1e8f}};
     for (const Case& c : cases) {
         EXPECT_EQ(roundHalfEven(c.value), c.expected) << c.value;
         EXPECT_EQ(roundToInt(c.value), static_cast<int>(c.expected)) << c.value;
@@ -261,7 +281,7 @@ TEST(MathRounding, IntConversionsSaturate) {
         {-kInfinity, kIntMin, kIntMin, kIntMin, kIntMin},
         {3e9f, kIntMax, kIntMax, kIntMax, kIntMax},
         {-2147483648.0f, kIntMin, kIntMin, kIntMin, kIntMin},
-        {2147483520.0f, 2147483520, 2147483520, 2147483520, 2147483520},  // largest float below 2^31
+        {2147483520.0f, 2147483520, 2147483520, 2147483520, 2147483520}, // largest float below 2^31
     };
     for (const Case& c : cases) {
         EXPECT_EQ(roundToInt(c.value), c.round) << c.value;
@@ -297,5 +317,5 @@ TEST(MathInt32, WrapAndSaturate) {
     EXPECT_EQ(saturatingSub(10, 25), -15);
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

@@ -50,5 +50,5 @@ TEST(MathTurnTowards, HalfATurnOrMoreReachesAnyDirection) {
     EXPECT_TRUE(sameBits(TurnTowards(-1.0f, 0.0f)(kVec3Right, kVec3Forward), kVec3Right));
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

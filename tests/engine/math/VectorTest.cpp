@@ -14,7 +14,7 @@ using test::near;
 
 TEST(MathNormalizedOrZero, ShortVectorsGiveZeroNotNaN) {
     EXPECT_EQ(normalizedOrZero(kVec3Zero), kVec3Zero);
-    EXPECT_EQ(normalizedOrZero(Vec3(1e-5f, 0, 0)), kVec3Zero);  // at the threshold: zero
+    EXPECT_EQ(normalizedOrZero(Vec3(1e-5f, 0, 0)), kVec3Zero); // at the threshold: zero
     EXPECT_EQ(normalizedOrZero(Vec3(0, 1e-6f, 1e-6f)), kVec3Zero);
     EXPECT_TRUE(near(normalizedOrZero(Vec3(3, 4, 0)), Vec3(0.6f, 0.8f, 0)));
     EXPECT_TRUE(near(normalizedOrZero(Vec3(0, 0, 2e-5f)), kVec3Forward));
@@ -85,7 +85,7 @@ TEST(MathVectorAngle, Table) {
         {Vec3(2, 0, 0), Vec3(1, 1, 0), 45.0f},
         {kVec3Zero, kVec3Up, 0.0f},
         {kVec3Up, kVec3Zero, 0.0f},
-        {kVec3Right, Vec3(1, 1e-4f, 0), 0.0057295779f},  // small angles stay resolved
+        {kVec3Right, Vec3(1, 1e-4f, 0), 0.0057295779f}, // small angles stay resolved
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(angle(c.from, c.to), c.expected, 1e-5f * std::fmax(1.0f, c.expected))
@@ -160,5 +160,5 @@ TEST(MathVectorSmoothDamp, ReachesWithoutOvershootAndRespectsSpeed) {
     EXPECT_EQ(velocity, Vec3(1, 2, 3));
 }
 
-}  // namespace
-}  // namespace engine
+} // namespace
+} // namespace engine

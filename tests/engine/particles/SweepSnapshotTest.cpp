@@ -74,7 +74,7 @@ TEST_F(SweepSnapshotTest, AnswersAsTheWorldsSweep) {
             EXPECT_TRUE(sameBits(got.normal, expected.normal)) << "sweep " << i;
         }
     }
-    EXPECT_GT(hits, 100);  // the table exercises hits, not only misses
+    EXPECT_GT(hits, 100); // the table exercises hits, not only misses
 }
 
 TEST_F(SweepSnapshotTest, NothingToHitAndDegenerateSweeps) {

@@ -88,7 +88,7 @@ protected:
             };
             std::mt19937 saved = rng;
             Answers withGrid = run(true);
-            rng = saved;  // the same cast radius for both
+            rng = saved; // the same cast radius for both
             Answers without = run(false);
             SCOPED_TRACE(testing::Message() << "query " << q);
             EXPECT_EQ(withGrid.overlap, without.overlap);
@@ -152,7 +152,7 @@ TEST(PhysicsGrid, FilesRefilesAndForgets) {
     std::vector<int> out;
     grid.set(3, engine::Bounds{{0, 0, 0}, {0.4f, 0.4f, 0.4f}});
     grid.set(7, engine::Bounds{{10, 0, 0}, {0.4f, 0.4f, 0.4f}});
-    grid.set(9, engine::Bounds{{0, 0, 0}, {50, 50, 50}});  // too big: the large list
+    grid.set(9, engine::Bounds{{0, 0, 0}, {50, 50, 50}}); // too big: the large list
     EXPECT_EQ(grid.size(), 3u);
     ASSERT_TRUE(grid.query(engine::Bounds{{0, 0, 0}, {1, 1, 1}}, out, 64));
     std::sort(out.begin(), out.end());

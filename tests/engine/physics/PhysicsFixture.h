@@ -18,7 +18,7 @@ namespace test {
 // Builds colliders and bodies in one line each; steps whole physics steps.
 class PhysicsTest : public WorldTest {
 protected:
-    static constexpr double kStep = 0.02;  // one frame = exactly one physics step
+    static constexpr double kStep = 0.02; // one frame = exactly one physics step
 
     engine::PhysicsWorld& physics() { return world().subsystem<engine::PhysicsWorld>(); }
 

@@ -68,7 +68,7 @@ TEST_F(PhysicsQuery, TriggerVolumesAreFoundUnlessAskedNot) {
         EXPECT_EQ(names(engine::Physics::overlapSphere({0, 0, 0}, 1.0f, LayerMask::all(), c.triggers)), c.expected);
         engine::RaycastHit hit;
         ASSERT_TRUE(engine::Physics::raycast({0, 0, -5}, {0, 0, 1}, hit, 100.0f, LayerMask::all(), c.triggers));
-        EXPECT_EQ(hit.collider->object().name(), "solid");  // nearer, whatever the filter
+        EXPECT_EQ(hit.collider->object().name(), "solid"); // nearer, whatever the filter
         auto all = engine::Physics::raycastAll({0, 0, -5}, {0, 0, 1}, 100.0f, LayerMask::all(), c.triggers);
         EXPECT_EQ(all.size(), c.expected.size());
     }
@@ -120,7 +120,7 @@ TEST_F(PhysicsQuery, TemplatesAreNeverFoundButTheirClonesAre) {
     EXPECT_TRUE(engine::Physics::overlapSphere({0, 0, 0}, 0.1f).empty());
     world().instantiate(tmpl, {10, 0, 0}, engine::kQuatIdentity);
     EXPECT_TRUE(engine::Physics::overlapSphere({0, 0, 0}, 0.1f).empty());
-    auto found = engine::Physics::overlapSphere({8.5f, 0, 0}, 0.1f);  // within the copied radius 2
+    auto found = engine::Physics::overlapSphere({8.5f, 0, 0}, 0.1f); // within the copied radius 2
     ASSERT_EQ(found.size(), 1u);
     EXPECT_NE(&found[0]->object(), &tmpl);
 }
@@ -130,14 +130,14 @@ TEST_F(PhysicsQuery, DestroyedCollidersAreDropped) {
     sphere("b", {0.2f, 0, 0});
     auto& c = sphere("c", {0.4f, 0, 0});
     EXPECT_EQ(physics().colliderCount(), 3u);
-    world().destroy(a);  // the component, at the end of the frame
+    world().destroy(a); // the component, at the end of the frame
     EXPECT_EQ(names(engine::Physics::overlapSphere({0, 0, 0}, 1.0f)), (Names{"a", "b", "c"}));
     frame();
     EXPECT_EQ(names(engine::Physics::overlapSphere({0, 0, 0}, 1.0f)), (Names{"b", "c"}));
     world().destroyImmediate(c.object());
     EXPECT_EQ(names(engine::Physics::overlapSphere({0, 0, 0}, 1.0f)), Names{"b"});
     EXPECT_EQ(physics().colliderCount(), 1u);
-    sphere("d", {0, 0, 0});  // reuses a freed slot, yet comes after b
+    sphere("d", {0, 0, 0}); // reuses a freed slot, yet comes after b
     EXPECT_EQ(names(engine::Physics::overlapSphere({0, 0, 0}, 1.0f)), (Names{"b", "d"}));
 }
 
@@ -271,7 +271,7 @@ TEST_F(PhysicsQuery, RaycastTakesTheNearestHitWithItsRecord) {
     auto& mid = sphere("mid", {0, 0, 10}, 0.5f, 8);
     auto& nearOne = sphere("near", {0, 0, 5}, 0.5f, 9);
     engine::RaycastHit hit;
-    ASSERT_TRUE(engine::Physics::raycast({0, 0, 0}, {0, 0, 3}, hit));  // direction need not be unit
+    ASSERT_TRUE(engine::Physics::raycast({0, 0, 0}, {0, 0, 3}, hit)); // direction need not be unit
     EXPECT_EQ(hit.collider, &nearOne);
     EXPECT_EQ(hit.object, &nearOne.object());
     EXPECT_EQ(hit.rigidBody, nullptr);
@@ -340,7 +340,7 @@ TEST_F(PhysicsQuery, RayStartingInsideAVolumeDoesNotHitIt) {
 TEST_F(PhysicsQuery, RaycastAllListsEveryHitNearestFirst) {
     box("c", {0, 0, 30}, {2, 2, 2});
     sphere("a", {0, 0, 10});
-    box("wall", {0, 0, 20}, {100, 100, 1});  // big enough for the grid's large list
+    box("wall", {0, 0, 20}, {100, 100, 1}); // big enough for the grid's large list
     sphere("off", {5, 0, 15});
     sphere("b", {0, 0, 15});
     auto hits = engine::Physics::raycastAll({0, 0, 0}, {0, 0, 1});
@@ -387,7 +387,7 @@ TEST_F(PhysicsQuery, SphereCastTouchesABoxEdge) {
     auto& turned = box("turned", {0, 0, 5}, {2, 2, 2});
     turned.transform().setRotation(engine::euler(0, 45, 0));
     ASSERT_TRUE(engine::Physics::sphereCast({0, 0, 0}, 0.5f, {0, 0, 1}, hit));
-    EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(2.0f) - 0.5f, 1e-3f);  // meets the corner edge
+    EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(2.0f) - 0.5f, 1e-3f); // meets the corner edge
 }
 
 TEST_F(PhysicsQuery, SphereCastIgnoresWhatAlreadyOverlapsItsStart) {
@@ -442,8 +442,7 @@ TEST_F(PhysicsQuery, SceneFieldNamesAndTypeNames) {
         {"SphereCollider", {"isTrigger", "center", "radius"}},
         {"BoxCollider", {"isTrigger", "center", "size"}},
         {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
-        {"RigidBody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints", "velocity",
-                       "angularVelocity"}},
+        {"RigidBody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic", "constraints", "velocity", "angularVelocity"}},
     };
     engine::Object& o = object("o");
     for (const Case& c : cases) {

@@ -74,7 +74,7 @@ TEST_F(PhysicsBody, NothingMovesAtTimeScaleZero) {
 TEST_F(PhysicsBody, ForceModesTable) {
     struct Case {
         ForceMode mode;
-        float velocityAtOnce;     // from a push of 10 on mass 2
+        float velocityAtOnce; // from a push of 10 on mass 2
         float velocityAfterStep;
     };
     const Case cases[] = {
@@ -92,7 +92,7 @@ TEST_F(PhysicsBody, ForceModesTable) {
         EXPECT_NEAR(b.velocity.x, c.velocityAtOnce, 1e-5f);
         steps(1);
         EXPECT_NEAR(b.velocity.x, c.velocityAfterStep, 1e-5f);
-        steps(1);  // a force lasts one step
+        steps(1); // a force lasts one step
         EXPECT_NEAR(b.velocity.x, c.velocityAfterStep, 1e-5f);
         b.angularVelocity = {};
         b.angularDrag = 0.0f;
@@ -118,7 +118,7 @@ TEST_F(PhysicsBody, SpinTurnsInRadiansPerSecond) {
     auto& b = body(o);
     b.angularDrag = 0.0f;
     b.angularVelocity = {0, engine::kPi, 0};
-    steps(50);  // one second
+    steps(50); // one second
     expectNear(o.transform().forward(), {0, 0, -1}, 1e-3f);
 }
 
@@ -244,7 +244,7 @@ TEST_F(PhysicsBody, KinematicBodiesMoveOnlyWhenToldTo) {
     EXPECT_EQ(o.transform().position(), Vec3(0, 5, 0));
     b.movePosition({3, 3, 3});
     b.moveRotation(engine::euler(0, 90, 0));
-    EXPECT_EQ(o.transform().position(), Vec3(0, 5, 0));  // at the next step
+    EXPECT_EQ(o.transform().position(), Vec3(0, 5, 0)); // at the next step
     steps(1);
     EXPECT_EQ(o.transform().position(), Vec3(3, 3, 3));
     EXPECT_NEAR(engine::angle(o.transform().rotation(), engine::euler(0, 90, 0)), 0.0f, 1e-3f);
@@ -305,14 +305,14 @@ TEST_F(PhysicsBody, DynamicBodiesRestOnAStaticFloor) {
         steps(150);
         EXPECT_NEAR(o.transform().position().y, c.restingHeight, 0.01f);
         EXPECT_NEAR(b.velocity.y, 0.0f, 1e-4f);
-        EXPECT_NEAR(b.velocity.x, 1.0f, 1e-4f);  // sliding along is kept
+        EXPECT_NEAR(b.velocity.x, 1.0f, 1e-4f); // sliding along is kept
         world().destroyImmediate(o);
         world().destroyImmediate(floor.object());
     }
 }
 
 TEST_F(PhysicsBody, PushOutOfADeepOverlapTakesTheShortestWay) {
-    box("wall", {0, 0, 0}, {2, 10, 10});  // x -1..1
+    box("wall", {0, 0, 0}, {2, 10, 10}); // x -1..1
     auto& s = sphere("s", {0.8f, 0, 0}, 0.5f);
     auto& b = body(s.object());
     b.velocity = {-3, 0, 0};

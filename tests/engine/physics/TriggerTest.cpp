@@ -53,7 +53,7 @@ TEST_F(PhysicsTrigger, EntryIsReportedOnceToBothSidesAndAgainAfterSeparation) {
     steps(3);
     EXPECT_TRUE(take().empty());
     shot.transform().setPosition({-0.8f, 0, 0});
-    EXPECT_TRUE(take().empty());  // reported after the next physics step, not at the pose write
+    EXPECT_TRUE(take().empty()); // reported after the next physics step, not at the pose write
     steps(1);
     EXPECT_EQ(take(), (Events{"shot<-wall", "wall<-shot"}));
     shot.transform().setPosition({0, 0, 0});
@@ -68,7 +68,9 @@ TEST_F(PhysicsTrigger, EntryIsReportedOnceToBothSidesAndAgainAfterSeparation) {
 }
 
 TEST_F(PhysicsTrigger, PairRules) {
-    enum Body { None, Dynamic, Kinematic };
+    enum Body { None,
+                Dynamic,
+                Kinematic };
     struct Side {
         bool trigger;
         Body body;
@@ -204,7 +206,7 @@ TEST_F(PhysicsTrigger, SeveralEntriesInOneStepComeInCreationOrder) {
     auto& shot = bullet("shot", {-10, 0, 0});
     target("w1", {0, 0, 0});
     target("w2", {0.2f, 0, 0});
-    sphere("w3", {0, 0.2f, 0}, 0.5f, 0, true);  // a trigger too, no listener
+    sphere("w3", {0, 0.2f, 0}, 0.5f, 0, true); // a trigger too, no listener
     steps(1);
     shot.transform().setPosition({0, 0, 0});
     steps(1);

@@ -1,9 +1,9 @@
 // World-space shape tests on their own: contact normals and depths, ray entries, sweeps.
 #include <cmath>
 
-#include "engine/physics/WorldShape.h"
-#include "engine/math/Math.h"
 #include <gtest/gtest.h>
+#include "engine/math/Math.h"
+#include "engine/physics/WorldShape.h"
 
 namespace {
 
@@ -26,26 +26,19 @@ TEST(PhysicsShape, PenetrationNormalsPointFromTheOtherShapeAndSeparate) {
     const Case cases[] = {
         {"spheres apart", WorldShape::sphere({0, 0, 0}, 1), WorldShape::sphere({3, 0, 0}, 1), false, {}, 0},
         {"spheres touching", WorldShape::sphere({0, 0, 0}, 1), WorldShape::sphere({2, 0, 0}, 1), true, {-1, 0, 0}, 0},
-        {"spheres overlapping", WorldShape::sphere({0, 0, 0}, 1), WorldShape::sphere({1.5f, 0, 0}, 1), true,
-         {-1, 0, 0}, 0.5f},
+        {"spheres overlapping", WorldShape::sphere({0, 0, 0}, 1), WorldShape::sphere({1.5f, 0, 0}, 1), true, {-1, 0, 0}, 0.5f},
         {"sphere on a box face", WorldShape::sphere({0, 1.4f, 0}, 0.5f), unitBox, true, {0, 1, 0}, 0.1f},
         {"sphere centre inside a box", WorldShape::sphere({0.9f, 0, 0}, 0.5f), unitBox, true, {1, 0, 0}, 0.6f},
         {"sphere off a box corner", WorldShape::sphere({1.2f, 1.2f, 0}, 0.5f), unitBox, true,
          glm::normalize(Vec3(1, 1, 0)), 0.5f - std::sqrt(0.08f)},
         {"box against sphere (flipped)", unitBox, WorldShape::sphere({0, 1.4f, 0}, 0.5f), true, {0, -1, 0}, 0.1f},
-        {"capsule lying on a box", WorldShape::capsule({-1, 1.3f, 0}, {1, 1.3f, 0}, 0.5f), unitBox, true, {0, 1, 0},
-         0.2f},
-        {"capsule through a box", WorldShape::capsule({-3, 0.5f, 0}, {3, 0.5f, 0}, 0.2f), unitBox, true, {0, 1, 0},
-         0.7f},
-        {"crossed capsules", WorldShape::capsule({-1, 0, 0}, {1, 0, 0}, 0.5f),
-         WorldShape::capsule({0, 0.8f, -1}, {0, 0.8f, 1}, 0.5f), true, {0, -1, 0}, 0.2f},
-        {"boxes stacked", WorldShape::box({0, 1.9f, 0}, engine::kQuatIdentity, {1, 1, 1}), unitBox, true, {0, 1, 0},
-         0.1f},
+        {"capsule lying on a box", WorldShape::capsule({-1, 1.3f, 0}, {1, 1.3f, 0}, 0.5f), unitBox, true, {0, 1, 0}, 0.2f},
+        {"capsule through a box", WorldShape::capsule({-3, 0.5f, 0}, {3, 0.5f, 0}, 0.2f), unitBox, true, {0, 1, 0}, 0.7f},
+        {"crossed capsules", WorldShape::capsule({-1, 0, 0}, {1, 0, 0}, 0.5f), WorldShape::capsule({0, 0.8f, -1}, {0, 0.8f, 1}, 0.5f), true, {0, -1, 0}, 0.2f},
+        {"boxes stacked", WorldShape::box({0, 1.9f, 0}, engine::kQuatIdentity, {1, 1, 1}), unitBox, true, {0, 1, 0}, 0.1f},
         {"boxes apart", WorldShape::box({0, 2.1f, 0}, engine::kQuatIdentity, {1, 1, 1}), unitBox, false, {}, 0},
-        {"turned box clear of the corner", WorldShape::box({2.5f, 0, 0}, engine::euler(0, 45, 0), {1, 1, 1}),
-         unitBox, false, {}, 0},
-        {"turned box on the corner", WorldShape::box({2.3f, 0, 0}, engine::euler(0, 45, 0), {1, 1, 1}), unitBox, true,
-         {1, 0, 0}, 1.0f + std::sqrt(2.0f) - 2.3f},
+        {"turned box clear of the corner", WorldShape::box({2.5f, 0, 0}, engine::euler(0, 45, 0), {1, 1, 1}), unitBox, false, {}, 0},
+        {"turned box on the corner", WorldShape::box({2.3f, 0, 0}, engine::euler(0, 45, 0), {1, 1, 1}), unitBox, true, {1, 0, 0}, 1.0f + std::sqrt(2.0f) - 2.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -73,9 +66,9 @@ TEST(PhysicsShape, RaysEnterFromOutsideOnly) {
         EXPECT_NEAR(t, 4.0f, 1e-4f);
         expectNear(n, {0, 0, -1});
         EXPECT_FALSE(s.raycast({0, 0, 0}, {0, 0, 1}, 3.9f, t, n));
-        EXPECT_FALSE(s.raycast({0, 0, 5}, {0, 0, 1}, 100, t, n));   // from inside
-        EXPECT_FALSE(s.raycast({0, 0, 0}, {0, 0, -1}, 100, t, n));  // behind
-        EXPECT_FALSE(s.raycast({0, 3.5f, 0}, {0, 0, 1}, 100, t, n));  // above
+        EXPECT_FALSE(s.raycast({0, 0, 5}, {0, 0, 1}, 100, t, n));    // from inside
+        EXPECT_FALSE(s.raycast({0, 0, 0}, {0, 0, -1}, 100, t, n));   // behind
+        EXPECT_FALSE(s.raycast({0, 3.5f, 0}, {0, 0, 1}, 100, t, n)); // above
     }
     // Into a capsule's rounded end along its axis.
     WorldShape cap = WorldShape::capsule({0, 0, 5}, {0, 0, 9}, 1);

@@ -131,7 +131,7 @@ TEST_F(RenderAnimation, WrapModesDecideWhatHappensAtTheEnd) {
     } cases[] = {
         {false, WrapMode::Default, WrapMode::Default, false, 0.0f},
         {true, WrapMode::Default, WrapMode::Default, true, 0.25f},
-        {true, WrapMode::Once, WrapMode::Default, false, 0.0f},  // the player's mode wins over the clip's
+        {true, WrapMode::Once, WrapMode::Default, false, 0.0f}, // the player's mode wins over the clip's
         {false, WrapMode::Loop, WrapMode::Default, true, 0.25f},
         {false, WrapMode::Default, WrapMode::PingPong, true, 0.25f},
         {false, WrapMode::Once, WrapMode::ClampForever, true, 1.0f}, // the state's own wins over both
@@ -310,7 +310,8 @@ TEST_F(RenderAnimation, ReadsClipsFromSceneFields) {
         "length": 2.5, "loop": true,
         "tracks": [{"path": "Arm", "property": "Scale",
                     "keys": [{"time": 0, "value": [1, 1, 1]}, {"time": 2.5, "value": [2, 2, 2]}]}]
-    })"), ctx);
+    })"),
+                                                           ctx);
     EXPECT_FLOAT_EQ(clip.length, 2.5f);
     EXPECT_TRUE(clip.loop);
     ASSERT_EQ(clip.tracks.size(), 1u);

@@ -198,10 +198,10 @@ TEST_F(RenderCamera, FrustumPlanesFaceInwards) {
         for (const engine::Plane& plane : camera.frustumPlanes())
             EXPECT_GT(plane.getDistanceToPoint(Vec3(0, 0, 0)), 0.0f); // the ground under the camera
         EXPECT_TRUE(camera.canSee(engine::Bounds{Vec3(0), Vec3(0.5f)}));
-        EXPECT_FALSE(camera.canSee(engine::Bounds{Vec3(0, 20, 0), Vec3(0.5f)}));   // behind
+        EXPECT_FALSE(camera.canSee(engine::Bounds{Vec3(0, 20, 0), Vec3(0.5f)}));    // behind
         EXPECT_FALSE(camera.canSee(engine::Bounds{Vec3(0, -1000, 0), Vec3(0.5f)})); // past the far plane
         EXPECT_FALSE(camera.canSee(engine::Bounds{Vec3(0, 9.9f, 0), Vec3(0.05f)})); // before the near plane
-        EXPECT_FALSE(camera.canSee(engine::Bounds{Vec3(20, 0, 0), Vec3(0.5f)}));   // beside
+        EXPECT_FALSE(camera.canSee(engine::Bounds{Vec3(20, 0, 0), Vec3(0.5f)}));    // beside
         world().destroyImmediate(camera.object());
     }
 }

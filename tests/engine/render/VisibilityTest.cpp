@@ -214,7 +214,6 @@ TEST_F(RenderVisibility, ADestroyedRendererLeavesQuietly) {
     EXPECT_EQ(take(), Events{});
 }
 
-
 TEST_F(RenderVisibility, TheBoxFollowsParentsReparentingAndSizeChanges) {
     makeCamera();
     engine::Object& rig = world().createObject("Rig");

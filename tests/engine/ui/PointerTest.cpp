@@ -194,8 +194,7 @@ TEST_F(UiPointerTest, AScriptedClickPressesAndReleasesOnTheNamedWidget) {
     auto& journal = world().createObject("Journal").addComponent<uitest::Journal>();
     auto& start = widget("StartButton", 540, 300, 300, 120).addComponent<engine::Button>();
     start.onClick.addBinding({engine::Ref<engine::Handled>(&journal), "Clicked", {}});
-    widget("Options", 540, 600, 300, 120).addComponent<engine::Button>().onClick.addBinding(
-        {engine::Ref<engine::Handled>(&journal), "Got", 2.5f});
+    widget("Options", 540, 600, 300, 120).addComponent<engine::Button>().onClick.addBinding({engine::Ref<engine::Handled>(&journal), "Got", 2.5f});
 
     std::string error;
     ASSERT_TRUE(world().subsystem<engine::ScriptedInput>().loadText(

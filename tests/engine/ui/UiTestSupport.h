@@ -21,8 +21,7 @@ public:
 
     void onPointerDown(const engine::PointerEvent& e) override { note("down", e); }
     void onPointerDrag(const engine::PointerEvent& e) override {
-        note("drag", e, ":" + std::to_string(static_cast<int>(e.delta.x)) + "," +
-                            std::to_string(static_cast<int>(e.delta.y)));
+        note("drag", e, ":" + std::to_string(static_cast<int>(e.delta.x)) + "," + std::to_string(static_cast<int>(e.delta.y)));
     }
     void onPointerUp(const engine::PointerEvent& e) override { note("up", e); }
     void onPointerClick(const engine::PointerEvent& e) override { note("click", e); }
@@ -47,7 +46,10 @@ public:
 
 class UiTest : public test::WorldTest {
 protected:
-    UiTest() { root_ = &world().createObject("Canvas"); root_->addComponent<engine::Canvas>(); }
+    UiTest() {
+        root_ = &world().createObject("Canvas");
+        root_->addComponent<engine::Canvas>();
+    }
 
     engine::Object& canvas() { return *root_; }
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/TextFormat.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"

@@ -24,9 +24,9 @@ struct Sighting {
     std::string hook;
     const Object* object;
     Vec3 position;
-    bool tagged;         // carries an ObjectID with a pool index
-    bool subtreeActive;  // every object below it active in the hierarchy
-    bool filling;        // the pool said it was filling ahead
+    bool tagged;        // carries an ObjectID with a pool index
+    bool subtreeActive; // every object below it active in the hierarchy
+    bool filling;       // the pool said it was filling ahead
     double time;
 };
 std::vector<Sighting>* sightings = nullptr;

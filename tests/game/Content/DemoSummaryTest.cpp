@@ -33,7 +33,8 @@ TEST_F(DemoSummaryTest, SectionsShowEveryEmittersLiveBulletsAndTheLevel) {
     const std::string text = korvath::GameSummary::collect(world(), 1, 0.0).text();
     for (const char* line : {"== particles\n", "emitter 0 Emitter0: 3 live\n", "emitter 1 Emitter1: 4 live\n",
                              "live particles: 7\n", "== level\n", "kills: 4\n", "cleared: True\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << " missing from:\n" << text;
+        EXPECT_NE(text.find(line), std::string::npos) << line << " missing from:\n"
+                                                      << text;
 }
 
 TEST_F(DemoSummaryTest, SectionsAreLeftOutWithoutTheirSubjects) {

@@ -19,7 +19,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/SaveFile.h"
 #include "engine/io/SceneManager.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "game/Example/Scripts/KvUserInterface.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/ApplicationCore/ObjectID.h"

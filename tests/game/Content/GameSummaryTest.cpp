@@ -13,7 +13,7 @@
 #include "apps/korvath/Runner.h"
 #include "engine/core/Object.h"
 #include "engine/core/ProcessReset.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "game/Scripts/GameCore/GameControler.h"
 #include "game/Scripts/GameCore/GameManager.h"
 #include "tests/support/SourceTree.h"
@@ -47,7 +47,8 @@ TEST_F(GameSummaryTest, ReadsTheControllerAndTheStoredHighScore) {
     const std::string text = s.text();
     for (const char* line : {"== summary\n", "score: 420\n", "kills: 37\n", "hard level: 4\n", "high score: 900\n",
                              "game state: GameOver\n", "frames: 250\n", "frames per second: 500\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line << " missing from:\n" << text;
+        EXPECT_NE(text.find(line), std::string::npos) << line << " missing from:\n"
+                                                      << text;
 }
 
 TEST_F(GameSummaryTest, SceneWithoutGameGivesOnlyTheFrames) {

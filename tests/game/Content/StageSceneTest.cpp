@@ -15,7 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/SceneManager.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Text.h"
 #include "game/shmup/script/enemies/Mine.h"
@@ -147,8 +147,7 @@ TEST_F(StageSceneTest, TheScriptedPlayerWinsTheStage) {
         missiles = missiles || live("Missile") > 0;
         const float x = ship().transform().position().x;
         left = std::min(left, x);
-        right = std::max(right, x);
-    });
+        right = std::max(right, x); });
     ASSERT_TRUE(won) << "status " << engine::enumName(stage().currentSceneStatus) << ", boss " << boss().hp;
     EXPECT_LT(world().clock().time(), kLimit);
     EXPECT_EQ(stage().currentSceneStatus, Status::sceneEnd);
@@ -194,8 +193,7 @@ TEST_F(StageSceneTest, LosingEveryLifeEndsTheStageAndItsRestartGivesAFreshRun) {
     int lives = 3;
     const bool over = runUntil([&] { return shown(stage().gameOverScreen); }, kLimit, [&] {
         if (ship().currentLives < lives) ++hits;
-        lives = ship().currentLives;
-    });
+        lives = ship().currentLives; });
     ASSERT_TRUE(over) << "lives left " << ship().currentLives;
     EXPECT_GE(hits, ship().startLives); // one more for each life picked up on the way
     EXPECT_EQ(ship().currentLives, 0);

@@ -67,9 +67,9 @@ TEST_P(BackgroundOffset, SetsTheSharedMainTextureOffsetFromGameTime) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Times, BackgroundOffset,
-                         ::testing::Values(OffsetCase{0.1f, 12.0, 0.2f},  // 1.2 wrapped into [0, 1]
+                         ::testing::Values(OffsetCase{0.1f, 12.0, 0.2f}, // 1.2 wrapped into [0, 1]
                                            OffsetCase{0.1f, 5.0, 0.5f},
-                                           OffsetCase{0.1f, 10.0, 0.0f},  // a whole number of lengths
+                                           OffsetCase{0.1f, 10.0, 0.0f}, // a whole number of lengths
                                            OffsetCase{0.25f, 3.0, 0.75f},
                                            OffsetCase{-0.25f, 1.0, 0.75f} // backwards wraps from 1
                                            ));

@@ -13,7 +13,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/SceneManager.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "game/Stravane/Example/script/ParticleShooter.h"
 #include "game/Stravane/Example/script/exampleCharacter.h"
@@ -85,7 +85,8 @@ TEST_F(DemoScenes, TitleButtonsOpenEachDemoAndEachMenuLeadsBack) {
     runUntil([&] {
         if (scenes().activeSceneName() != visited.back()) visited.push_back(scenes().activeSceneName());
         return false;
-    }, 17.0);
+    },
+             17.0);
     const std::vector<std::string> expected{"title", "demo1", "title", "demo2", "title",
                                             "demo3", "title", "demo4", "title"};
     EXPECT_EQ(visited, expected);
@@ -126,7 +127,8 @@ TEST_P(DemoMinute, PlaysItsScriptCleanly) {
         }
         for (const auto* shooter : world().findObjectsOfType<Stravane::ParticleShooter>()) families.insert(shooter->type);
         return false;
-    }, 60.0);
+    },
+             60.0);
 
     EXPECT_EQ(complaints(), "") << m.scene;
     EXPECT_GT(peak, 0) << "no bullet ever flew";

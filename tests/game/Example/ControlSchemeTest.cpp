@@ -142,9 +142,14 @@ TEST_F(ControlScheme, KeysMoveBySensitivityEachOnItsOwn) {
         float x, z;
     };
     const std::vector<Case> cases = {
-        {{KeyCode::W}, 0, d},          {{KeyCode::A}, -d, 0},          {{KeyCode::S}, 0, -d},
-        {{KeyCode::D}, d, 0},          {{KeyCode::W, KeyCode::D}, d, d}, {{KeyCode::W, KeyCode::S}, 0, 0},
-        {{KeyCode::A, KeyCode::D}, 0, 0}, {{}, 0, 0},
+        {{KeyCode::W}, 0, d},
+        {{KeyCode::A}, -d, 0},
+        {{KeyCode::S}, 0, -d},
+        {{KeyCode::D}, d, 0},
+        {{KeyCode::W, KeyCode::D}, d, d},
+        {{KeyCode::W, KeyCode::S}, 0, 0},
+        {{KeyCode::A, KeyCode::D}, 0, 0},
+        {{}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "keys " << c.keys.size() << " moved " << c.x << ", " << c.z);

@@ -194,7 +194,7 @@ struct LevelCase {
     const char* label;
     int base;
     float gain;
-    int kills;                       // counted before the first AddScore
+    int kills;                        // counted before the first AddScore
     std::vector<int> thresholdsAfter; // levelUpKCCurrent after each of a run of AddScore calls
     std::vector<int> levelsAfter;
 };
@@ -297,8 +297,7 @@ TEST_F(Controller, GameOverSendsTheListInOrderAndEachToItsEndOrFirstWait) {
     auto& b = world().createObject("Spawner").addComponent<GameOverReceiver>();
     b.label = "b";
     engine::Object& mute = world().createObject("Mute");
-    c.gameOverMessage = {{&b.object(), "SlowStop"},   {&a.object(), "ShowGameOver"}, {&mute, "ShowGameOver"},
-                         {nullptr, "ShowGameOver"},    {&b.object(), "ShowGameOver"}};
+    c.gameOverMessage = {{&b.object(), "SlowStop"}, {&a.object(), "ShowGameOver"}, {&mute, "ShowGameOver"}, {nullptr, "ShowGameOver"}, {&b.object(), "ShowGameOver"}};
     StateWatcher& w = Watch();
     Start();
     GameControler::GameOver();

@@ -179,10 +179,10 @@ TEST_F(SettingsKeeper, ASecondKeeperTakesOverTheLiveRecordAndOnlyItSaves) {
 struct StoredFileCase {
     const char* label;
     const char* text;
-    int highscore;           // kept when readable, else the default 0
-    float sfx;               // likewise (default 0.5)
-    const char* namedField;  // a warning names it ("" when no field is at fault)
-    bool keptAside;          // the original stands beside the file as SaveData.json.bad
+    int highscore;          // kept when readable, else the default 0
+    float sfx;              // likewise (default 0.5)
+    const char* namedField; // a warning names it ("" when no field is at fault)
+    bool keptAside;         // the original stands beside the file as SaveData.json.bad
 };
 
 void PrintTo(const StoredFileCase& c, std::ostream* os) { *os << c.label; }

@@ -171,7 +171,7 @@ TEST_F(KvtGroundGeneraterTest, TilesOfDifferentLengthsMix) {
         const KvtGround& before = *g.curGroundList[i - 1];
         EXPECT_FLOAT_EQ(t.GetRear(), before.GetForefront() + before.nextSpawnInterval) << "tile " << i;
     }
-    EXPECT_EQ(lengths, (std::set<float>{8, 12}) ) << "the 8-long kinds share a length; both appear";
+    EXPECT_EQ(lengths, (std::set<float>{8, 12})) << "the 8-long kinds share a length; both appear";
     EXPECT_GT(g.curGroundList.back()->GetForefront(), 192.0f);
 }
 

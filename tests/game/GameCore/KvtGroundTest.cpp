@@ -118,7 +118,8 @@ TEST_F(KvtGroundTest, BoundReadsFromASceneAsFourNumbers) {
     const auto result = engine::SceneLoader::loadText(world(), R"({
         "objects": [ {"name": "Tile", "components": [
             {"type": "KvtGround", "bound": [6, 3, 0, 2], "nextSpawnInterval": 0.5} ]} ]
-    })", "ground.json");
+    })",
+                                                      "ground.json");
     ASSERT_TRUE(result.ok) << result.error;
     auto* tile = world().find("Tile")->getComponent<KvtGround>();
     EXPECT_EQ(tile->bound, (Rect{6, 3, 0, 2}));
@@ -128,7 +129,8 @@ TEST_F(KvtGroundTest, BoundReadsFromASceneAsFourNumbers) {
 TEST_F(KvtGroundTest, BoundOfTheWrongShapeIsASceneError) {
     const auto result = engine::SceneLoader::loadText(world(), R"({
         "objects": [ {"name": "Tile", "components": [ {"type": "KvtGround", "bound": [6, 3]} ]} ]
-    })", "ground.json");
+    })",
+                                                      "ground.json");
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(world().find("Tile"), nullptr);
 }

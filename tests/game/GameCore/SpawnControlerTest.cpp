@@ -191,8 +191,8 @@ TEST_F(SpawnerTest, InitialiseActivatesAStoppedSpawnerAndResetsTheAsteroidInterv
 
 struct EntryCase {
     SpawnPosType type;
-    bool top;          // on the top edge (else the bottom edge)
-    float yawDegrees;  // 180: facing down the play area
+    bool top;         // on the top edge (else the bottom edge)
+    float yawDegrees; // 180: facing down the play area
 };
 
 class SpawnerEntryTest : public SpawnerTest, public ::testing::WithParamInterface<EntryCase> {};

@@ -265,8 +265,8 @@ TEST_F(WeaponTest, RocketsPickATargetWithinRange) {
     ShootObject& rocket = world().createTemplate("Rocket").addComponent<ShootObject>();
     rocket.bulletType = ShootObjectType::Rocket;
     Unit& near = UnitOn(kEnemyLayer, Vec3(3, 0, 3), 10);
-    UnitOn(kEnemyLayer, Vec3(40, 0, 40), 10);            // out of range
-    UnitOn(unittest::kPlayerLayer, Vec3(-2, 0, 2), 10);  // not a target layer
+    UnitOn(kEnemyLayer, Vec3(40, 0, 40), 10);           // out of range
+    UnitOn(unittest::kPlayerLayer, Vec3(-2, 0, 2), 10); // not a target layer
     Weapon& gun = Gun([&](Weapon& w) {
         w.shootObject = &rocket;
         w.scanTargetRange = 10.0f;
@@ -476,7 +476,7 @@ TEST_F(WeaponTest, CooldownAndDelayChangesWithinTheirLimits) {
     EXPECT_FALSE(gun.SpeedUpNDownCooldown(-0.5f)); // 0.5 < 0.6
     EXPECT_TRUE(gun.SpeedUpNDownCooldown(-0.3f));
     EXPECT_FLOAT_EQ(gun.cooldown, 0.7f);
-    EXPECT_FALSE(gun.SpeedUpNDownPerShootDelay(0.1f)); // 0.3 > 0.7 / 3
+    EXPECT_FALSE(gun.SpeedUpNDownPerShootDelay(0.1f));   // 0.3 > 0.7 / 3
     EXPECT_FALSE(gun.SpeedUpNDownPerShootDelay(-0.15f)); // below a tenth
     EXPECT_TRUE(gun.SpeedUpNDownPerShootDelay(-0.05f));
     EXPECT_FLOAT_EQ(gun.perShootDelay, 0.15f);

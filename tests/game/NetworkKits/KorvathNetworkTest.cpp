@@ -57,8 +57,12 @@ public:
         }
         state_->changed.notify_all();
     }
-    bool waitForCalls(int n) { return WaitFor([&] { return state_->calls >= n; }); }
-    bool waitForAnswers(int n) { return WaitFor([&] { return state_->answered >= n; }); }
+    bool waitForCalls(int n) {
+        return WaitFor([&] { return state_->calls >= n; });
+    }
+    bool waitForAnswers(int n) {
+        return WaitFor([&] { return state_->answered >= n; });
+    }
 
 private:
     struct State {
@@ -190,7 +194,7 @@ TEST_F(ScoreServerClient, AcceptedPasswordThenCommandsThenQuitInThisOrder) {
     EXPECT_EQ(client.selfS, -1);
     EXPECT_FALSE(client.receiveThread.joinable());
 
-    const std::vector<std::string> expected = {"127.0.0.1",        "hello password?", "S", "b1",
+    const std::vector<std::string> expected = {"127.0.0.1", "hello password?", "S", "b1",
                                                std::string(1024, 'x'), std::string(476, 'x'), "send"};
     EXPECT_EQ(Plain(), expected);
     EXPECT_FALSE(LoggedAnywhere(kPassword)) << "the password never reaches the log";
@@ -573,20 +577,26 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"ClosedByTheServer",
                    {Server::Send("password?"), Server::ExpectText(kPassword), Server::Send("kvok"), Server::Sleep(100),
                     Server::Close()},
-                   kPassword, kPassword},
+                   kPassword,
+                   kPassword},
         EndingCase{"ResetByTheServer",
                    {Server::Send("password?"), Server::ExpectText(kPassword), Server::Send("kvok"), Server::Sleep(100),
                     Server::Reset()},
-                   kPassword, kPassword},
+                   kPassword,
+                   kPassword},
         // A rejected connection is still open: it gets its "c" before it is closed.
         EndingCase{"GreetingWithoutPassword", {Server::Send("welcome"), Server::Idle()}, "c", "c"},
         EndingCase{"PasswordRejected",
                    {Server::Send("password?"), Server::ExpectText(kPassword), Server::Send("nope"), Server::Idle()},
-                   kPassword + "c", kPassword + "c"}),
+                   kPassword + "c",
+                   kPassword + "c"}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return std::string(info.param.name); });
 
 // Each way a connect fails; the next connect reaches the server.
-enum class Failure { Refused, TimedOut, LookupFailed, LookupTimedOut };
+enum class Failure { Refused,
+                     TimedOut,
+                     LookupFailed,
+                     LookupTimedOut };
 
 struct FailureCase {
     const char* name;
@@ -738,7 +748,9 @@ TEST_F(ScoreServerClient, TheLogNeverHoldsThePasswordNorInvisibleFormatCharacter
         "\xe2\x81\xa6 \xe2\x81\xa7 \xe2\x81\xa8 \xe2\x81\xa9 \xef\xbb\xbf";
     Server server({Server::Send("password? you said " + secret), Server::ExpectText(secret), Server::Send("kvok"),
                    Server::Sleep(150), Server::Send("echo " + secret + secret + "!"), Server::Sleep(150),
-                   Server::Send("gpj.\xe2\x80\xae" "exe"), Server::Sleep(150), Server::Send(format), Server::Sleep(150),
+                   Server::Send("gpj.\xe2\x80\xae"
+                                "exe"),
+                   Server::Sleep(150), Server::Send(format), Server::Sleep(150),
                    Server::Send("end \xe2\x80\xb0 caf\xc3\xa9"), Server::Idle()});
     KorvathNetwork& client = MakeClient(server.port());
     client.password.value = secret;

@@ -132,7 +132,7 @@ void LoopbackServer::Serve(int fd, std::size_t index) {
                     std::lock_guard lock(mutex_);
                     const std::string& s = connections_[index].stream;
                     const bool met = a.kind == Action::Kind::ExpectBytes ? s.size() >= a.count
-                                                                          : s.find(a.bytes) != std::string::npos;
+                                                                         : s.find(a.bytes) != std::string::npos;
                     if (met) break;
                     if (Clock::now() > deadline || !open) {
                         connections_[index].expectTimedOut = true;

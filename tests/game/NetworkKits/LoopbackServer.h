@@ -20,7 +20,13 @@ public:
     using Clock = std::chrono::steady_clock;
 
     struct Action {
-        enum class Kind { Send, Sleep, ExpectBytes, ExpectText, Close, Reset, Idle };
+        enum class Kind { Send,
+                          Sleep,
+                          ExpectBytes,
+                          ExpectText,
+                          Close,
+                          Reset,
+                          Idle };
         Kind kind;
         std::string bytes; // Send: what to write; ExpectText: what to wait for
         std::size_t count = 0;
@@ -52,11 +58,11 @@ public:
     };
     struct Connection {
         std::vector<Chunk> chunks;
-        std::string stream;   // every byte received, in order
-        bool eof = false;     // the client closed its side
+        std::string stream; // every byte received, in order
+        bool eof = false;   // the client closed its side
         Clock::time_point eofAt{};
         bool expectTimedOut = false;
-        bool done = false;    // the script and the reading are over
+        bool done = false; // the script and the reading are over
     };
 
     explicit LoopbackServer(std::vector<Action> script);

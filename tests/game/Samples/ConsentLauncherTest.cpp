@@ -101,7 +101,7 @@ TEST_F(ConsentLauncher, OnlyTheFirstOfTwoPressesCounts) {
     Launch();
     frames(2);
     ButtonNamed("YesButton").click();
-    ButtonNamed("NoButton").click(); // not interactable any more
+    ButtonNamed("NoButton").click();                                         // not interactable any more
     world().find("GDPRPopup")->getComponent<GDPRPopup>()->NoButtonPressed(); // and ignored if it came anyway
     EXPECT_FALSE(log().contains(LogLevel::Log, "No Pressed"));
     EXPECT_TRUE(ads->consent());

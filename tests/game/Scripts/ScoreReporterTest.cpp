@@ -3,8 +3,8 @@
 // reporter that lives for the whole process.
 #include <cstdint>
 #include <limits>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -126,8 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Cut to 32 bits these would read 100 and -2^31: the local best is kept.
                       ReconcileCase{"RemoteBeyond32Bits", 50, kTwoTo32 + 100, {}, 50, 0, true},
                       ReconcileCase{"RemoteBeyondSigned32Bits", 50, std::int64_t{1} << 31, {}, 50, 0, true},
-                      ReconcileCase{"LargestThatFits", 50, std::numeric_limits<int>::max(), {},
-                                    std::numeric_limits<int>::max(), 1, false}),
+                      ReconcileCase{"LargestThatFits", 50, std::numeric_limits<int>::max(), {}, std::numeric_limits<int>::max(), 1, false}),
     [](const ::testing::TestParamInfo<ReconcileCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ScoreReporting, LoginReportsItsResultOnTheLogAndTheServiceLine) {

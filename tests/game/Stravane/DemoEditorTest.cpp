@@ -24,7 +24,7 @@ protected:
 
 TEST_F(DemoEditorTest, TypeFollowsTheDropDownOrderAndIgnoresOtherIndices) {
     ASSERT_EQ(editor->shooter.get(), shooter);
-    const shotType order[] = {shotType::OneShot,    shotType::multiWay,     shotType::cycle,
+    const shotType order[] = {shotType::OneShot, shotType::multiWay, shotType::cycle,
                               shotType::squareShot, shotType::triangleShot, shotType::ringShot,
                               shotType::multiSpeed, shotType::triangleSpread};
     for (int t = 0; t < 8; ++t) {

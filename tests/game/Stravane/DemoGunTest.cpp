@@ -88,7 +88,7 @@ TEST_F(DemoGunTest, MissileWithoutASightTargetFliesStraightAndDiesAfterItsLifeti
     const Vec3 v = m->getComponent<engine::RigidBody>()->velocity;
     EXPECT_NEAR(v.x, 20.0f, 1e-3f);
     EXPECT_NEAR(v.z, 0.0f, 1e-3f);
-    EXPECT_GT(live(0), 30); // a smoke puff per frame
+    EXPECT_GT(live(0), 30);                                                   // a smoke puff per frame
     EXPECT_EQ(emitters[0]->transform().rotation(), engine::Quat(1, 0, 0, 0)); // put straight after frames
     seconds(2.1);
     EXPECT_FALSE(m);

@@ -1,6 +1,6 @@
 #include "tests/game/Stravane/ParticleFixture.h"
 
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace particletest {
 namespace {

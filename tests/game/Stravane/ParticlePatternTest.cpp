@@ -19,7 +19,7 @@ struct Bullet {
     Vec3 offset;
     Vec3 velocity;
     float size;
-    float lifetime;  // < 0: the emitter's own start lifetime
+    float lifetime; // < 0: the emitter's own start lifetime
 };
 
 struct PatternCase {
@@ -124,8 +124,7 @@ TEST_P(ParticlePatternTest, SelectorFiresTheFamily) {
         Vec3 position;
         Quat rotation;
     };
-    const Pose poses[] = {{Vec3(1, 2, 3), Quat(1, 0, 0, 0)}, {Vec3(-4, 0, 2), engine::euler(0, 90, 0)},
-                          {Vec3(0, 5, 0), engine::euler(30, -45, 10)}};
+    const Pose poses[] = {{Vec3(1, 2, 3), Quat(1, 0, 0, 0)}, {Vec3(-4, 0, 2), engine::euler(0, 90, 0)}, {Vec3(0, 5, 0), engine::euler(30, -45, 10)}};
     Object& origin = world().createObject("Origin");
     for (const Pose& pose : poses) {
         m.ClearAllParticle();

@@ -42,7 +42,7 @@ TEST_F(ParticleShooterTest, FiresAfterTheStartDelayThenEveryRepeatDelay) {
     ParticleShooter& s = shooter();
     EXPECT_EQ(s.startDeley, 0.5f);
     EXPECT_EQ(s.repeatDelay, 1.0f);
-    const std::vector<double> times = shotTimes(64 * 4);  // four seconds
+    const std::vector<double> times = shotTimes(64 * 4); // four seconds
     ASSERT_EQ(times.size(), 4u);
     const double frameLength = 1.0 / 64.0;
     EXPECT_NEAR(times[0], 0.5, frameLength * 1.01);
@@ -53,13 +53,13 @@ TEST_F(ParticleShooterTest, FiresAfterTheStartDelayThenEveryRepeatDelay) {
 TEST_F(ParticleShooterTest, EditsTakeEffectAtTheNextShot) {
     ParticleShooter& s = shooter();
     s.repeatDelay = 0.25f;
-    shotTimes(40);  // first shot at 0.5 s
+    shotTimes(40); // first shot at 0.5 s
     ASSERT_EQ(emitter(0).particleCount(), 1);
     s.type = shotType::cycle;
     s.parameter->rows = 7;
     shotTimes(16);
     EXPECT_EQ(emitter(0).particleCount(), 8);
-    s.startDeley = 50.0f;  // read once: no effect now
+    s.startDeley = 50.0f; // read once: no effect now
     s.repeatDelay = 0.5f;
     const std::vector<double> times = shotTimes(64);
     EXPECT_EQ(times.size(), 2u);
@@ -107,7 +107,7 @@ TEST_F(ParticleShooterTest, AimsAtThePlayerFoundAfterTheStartDelay) {
         }
         ParticleShooter& s = shooter(Vec3(2, 0, 0), engine::euler(0, 90, 0));
         s.aim = c.aim;
-        shotTimes(36);  // the start delay has passed and the first shot is out
+        shotTimes(36); // the start delay has passed and the first shot is out
         ASSERT_EQ(emitter(0).particleCount(), 1) << c.name;
         if (c.destroyAfterDelay) {
             world().destroy(*player);

@@ -2,7 +2,7 @@
 #include <functional>
 #include <ostream>
 
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "tests/game/Stravane/ParticleFixture.h"
 
 namespace particletest {
@@ -20,7 +20,7 @@ struct SteerCase {
     std::vector<Item> before;
     std::function<void(ParticleManager&)> index;
     std::function<void(ParticleManager&, ParticleEmitter*, Buffer&)> direct;
-    std::vector<Vec3> velocities;  // expected afterwards
+    std::vector<Vec3> velocities; // expected afterwards
 };
 
 const Vec3 kUp(0, 1, 0);
@@ -67,8 +67,7 @@ const SteerCase kCases[] = {
      [](ParticleManager& m, ParticleEmitter* e, Buffer& b) { m.Vector_SetVelocity(e, Vec3(0, 7, 0), b); },
      {Vec3(0, 7, 0), Vec3(0, 7, 0)}},
     {"LookPosition",
-     {{Vec3(0, 0, 0), Vec3(50, 0, 0)}, {Vec3(10, 3, 0), Vec3(0.0f)}, {Vec3(10, 0, 0), Vec3(1, 0, 0)},
-      {Vec3(0, 5, 0), Vec3(0.0f)}},
+     {{Vec3(0, 0, 0), Vec3(50, 0, 0)}, {Vec3(10, 3, 0), Vec3(0.0f)}, {Vec3(10, 0, 0), Vec3(1, 0, 0)}, {Vec3(0, 5, 0), Vec3(0.0f)}},
      [](ParticleManager& m) { m.Vector_LookPosition(0, Vec3(10, 0, 0)); },
      [](ParticleManager& m, ParticleEmitter* e, Buffer& b) { m.Vector_LookPosition(e, Vec3(10, 0, 0), b); },
      // Unit speed towards the point; on the point itself, world forward.

@@ -1,10 +1,10 @@
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
@@ -71,15 +71,15 @@ TEST_F(ParticleUtilityTest, CheckSphereSendsOneMessagePerOverlappingBulletAndKil
     ParticleEmitter& e = emitter(0);
     auto& check = e.object().addComponent<Stravane::particleCheckSphere>();
     check.layer = engine::LayerMask::of({8});
-    frame();  // started: power from the registry, target = the player
+    frame(); // started: power from the registry, target = the player
 
     // Size 2 x 0.5 x 0.5: radius 0.5. Box face at x = 1.
     place(e, Vec3(0, 0, 0), 2.0f);
     place(e, Vec3(0.3f, 0.3f, 0), 2.0f);
-    place(e, Vec3(1.4f, 0, 0), 2.0f);    // 0.4 from the face: touches
-    place(e, Vec3(1.6f, 0, 0), 2.0f);    // 0.6 from the face: misses
-    place(e, Vec3(20, 0, 0), 2.0f);      // wall layer is not in the mask
-    place(e, Vec3(-20, 0, 0), 2.0f);     // trigger volumes do not count
+    place(e, Vec3(1.4f, 0, 0), 2.0f); // 0.4 from the face: touches
+    place(e, Vec3(1.6f, 0, 0), 2.0f); // 0.6 from the face: misses
+    place(e, Vec3(20, 0, 0), 2.0f);   // wall layer is not in the mask
+    place(e, Vec3(-20, 0, 0), 2.0f);  // trigger volumes do not count
     frame();
     EXPECT_EQ(probe->amounts, (std::vector<float>{2.5f, 2.5f, 2.5f}));
     ASSERT_EQ(e.particleCount(), 3);
@@ -289,7 +289,7 @@ TEST_F(ParticleUtilityTest, TimedPasterCountsDownAndDropsAtPointTwo) {
     EXPECT_FLOAT_EQ(e.particles()[0].startSize, 0.7f);
     EXPECT_EQ(e.particles()[0].velocity, Vec3(0.0f));
     expectNear(e.particles()[0].position, Vec3(1, 0, 0), "at the object");
-    frames(32);  // 0.5 s
+    frames(32); // 0.5 s
     paster.Add(&b.transform());
     ASSERT_EQ(paster.lifeTime.size(), 2u);
     EXPECT_NEAR(paster.lifeTime[0], 2.5f, 1e-4f);
@@ -337,7 +337,7 @@ TEST_F(ParticleUtilityTest, TimedPasterLeavesNoMarkerBehindWhenAnEntryExpires) {
 
 TEST_F(ParticleUtilityTest, PlaneMarkerShowsWhereBulletsCrossThePlane) {
     makeRegistry({8, 8});
-    player(Vec3(0, 0, 0));  // plane through the origin facing world forward
+    player(Vec3(0, 0, 0)); // plane through the origin facing world forward
     Object& markers = world().createObject("Markers");
     auto& hit = quietEmitter(markers);
     Object& host = world().createObject("Marker");
@@ -348,11 +348,11 @@ TEST_F(ParticleUtilityTest, PlaneMarkerShowsWhereBulletsCrossThePlane) {
     ASSERT_EQ(marker.particle.get(), &emitter(1));
 
     ParticleEmitter& bullets = emitter(1);
-    place(bullets, Vec3(1, 2, 5), 0.4f, Vec3(0, 0, -3));  // at the plane: marker
-    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(0, 0, 3));   // away: none
-    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(3, 0, 0));   // parallel: none
-    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(0.0f));      // at rest: none
-    place(bullets, Vec3(0, 0, -4), 0.9f, Vec3(0, 4, 4));  // behind, flying in at 45 degrees
+    place(bullets, Vec3(1, 2, 5), 0.4f, Vec3(0, 0, -3)); // at the plane: marker
+    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(0, 0, 3));  // away: none
+    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(3, 0, 0));  // parallel: none
+    place(bullets, Vec3(0, 0, 5), 0.4f, Vec3(0.0f));     // at rest: none
+    place(bullets, Vec3(0, 0, -4), 0.9f, Vec3(0, 4, 4)); // behind, flying in at 45 degrees
     frame();
     ASSERT_EQ(hit.particleCount(), 2);
     expectNear(hit.particles()[0].position, Vec3(1, 2, 0), "straight on");
@@ -386,7 +386,7 @@ TEST_F(ParticleUtilityTest, PlaneMarkerWithoutPlaneObjectMakesNoMarkers) {
 
 TEST_F(ParticleUtilityTest, BillboardAnglesAgainstTheCameraUp) {
     Object& cam = world().createObject("Cam");
-    cam.transform().setRotation(engine::euler(90, 0, 0));  // looking down: up is world forward
+    cam.transform().setRotation(engine::euler(90, 0, 0)); // looking down: up is world forward
     ASSERT_NEAR(cam.transform().up().z, 1.0f, 1e-5f);
     Object& host = world().createObject("Bullets");
     auto& e = quietEmitter(host);
@@ -396,8 +396,7 @@ TEST_F(ParticleUtilityTest, BillboardAnglesAgainstTheCameraUp) {
         Vec3 velocity;
         float degrees;
     };
-    const Case cases[] = {{Vec3(0.0f), 0.0f},       {Vec3(3, 0, 0), 90.0f}, {Vec3(-3, 0, 0), -90.0f},
-                          {Vec3(0, 0, 2), 0.0f},    {Vec3(0, 0, -2), 180.0f}, {Vec3(1, 0, 1), 45.0f}};
+    const Case cases[] = {{Vec3(0.0f), 0.0f}, {Vec3(3, 0, 0), 90.0f}, {Vec3(-3, 0, 0), -90.0f}, {Vec3(0, 0, 2), 0.0f}, {Vec3(0, 0, -2), 180.0f}, {Vec3(1, 0, 1), 45.0f}};
     for (const Case& c : cases) place(e, Vec3(0.0f), 1.0f, c.velocity);
     frame();
     ASSERT_EQ(e.particleCount(), 6);
@@ -414,8 +413,8 @@ TEST_F(ParticleUtilityTest, FlattenMovesParticlesAlongTheirViewRayToTheDepth) {
     auto& flat = host.addComponent<Stravane::particleLimit2D>();
     flat.cam = &cam;
     frame();
-    place(e, Vec3(4, 3, 38), 1.0f);            // 40 in front of the camera
-    place(e, Vec3(0, 1, -2) + Vec3(1, 0, 0), 1.0f);  // on the camera plane: left alone
+    place(e, Vec3(4, 3, 38), 1.0f);                 // 40 in front of the camera
+    place(e, Vec3(0, 1, -2) + Vec3(1, 0, 0), 1.0f); // on the camera plane: left alone
     frame();
     expectNear(e.particles()[0].position, Vec3(0, 1, -2) + Vec3(4, 2, 40) * (15.0f / 40.0f), "on the view ray");
     expectNear(e.particles()[1].position, Vec3(1, 1, -2), "camera plane");

@@ -35,7 +35,7 @@ TEST_F(KvDestroyTimeUpTest, ReturnsItsObjectToThePoolWhenTheTimeIsUp) {
     EXPECT_FALSE(copy->activeSelf());
     EXPECT_EQ(idle(), 1u);
     EXPECT_EQ(copy->transform().position(), Vec3(0)); // back at the origin, as the pool leaves it
-    EXPECT_EQ(handOut(), copy);                      // the same copy serves again
+    EXPECT_EQ(handOut(), copy);                       // the same copy serves again
 }
 
 TEST_F(KvDestroyTimeUpTest, WaitsInGameTime) {

@@ -81,7 +81,7 @@ TEST_F(AsteroidTest, RamDamagesThePlayerAndBreaksWithoutScore) {
         ++count;
     }
     EXPECT_NEAR(count, 3.5 * 32, 2);
-    EXPECT_EQ(player.GetCurShield(), 0);     // 20 through the shield first
+    EXPECT_EQ(player.GetCurShield(), 0); // 20 through the shield first
     EXPECT_EQ(player.GetCurHealth(), 90);
     EXPECT_EQ(ActiveCopies(*boom), 1);
     EXPECT_EQ(GameControler::GetKillCount(), 0);

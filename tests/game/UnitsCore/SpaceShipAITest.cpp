@@ -292,7 +292,10 @@ TEST_P(SpaceShipAIPathTest, ThePathFollowsThePatternsSteps) {
     m.q = down;
     std::size_t nextAttack = 0;
     Vec3 target = attack[nextAttack++];
-    enum class Phase { Fly, Aim, Wait, Straight } phase = Phase::Fly;
+    enum class Phase { Fly,
+                       Aim,
+                       Wait,
+                       Straight } phase = Phase::Fly;
     int resumeAt = 0;
     // One frame of the pattern; f = 0 is the pass inside Init.
     auto step = [&](int f) {

@@ -113,7 +113,7 @@ TEST_F(SpaceShipTest, TheCopyKeepsTheSceneBoundOfItsCreation) {
 
 struct TeamCase {
     Team team;
-    int layer;          // the layer after Init
+    int layer; // the layer after Init
     engine::LayerMask mask;
 };
 
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct MoveToCase {
     const char* name;
-    float moveSpeed;  // times 1/64 s is the easing fraction
+    float moveSpeed; // times 1/64 s is the easing fraction
     Vec3 start;
     Vec3 target;
     Vec3 expected;
@@ -237,8 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BankCase {
     const char* name;
-    float stepX;       // sideways movement per frame
-    float targetRoll;  // turningRotateAngle 30 x clamp(stepX x rotationOffset 2, -1, 1)
+    float stepX;      // sideways movement per frame
+    float targetRoll; // turningRotateAngle 30 x clamp(stepX x rotationOffset 2, -1, 1)
 };
 
 class SpaceShipBankTest : public SpaceShipTest, public ::testing::WithParamInterface<BankCase> {};
@@ -372,8 +372,8 @@ struct UnitPickCase {
     int intValue;
     int healthBefore;
     int shieldBefore;
-    int health;      // after
-    int shield;      // after
+    int health; // after
+    int shield; // after
     int shieldUpEffects;
     int score;
 };

@@ -331,7 +331,7 @@ TEST_F(UnitShield, EveryHitRestartsTheStartDelay) {
     Unit& unit = Start<Unit>(tpl.object());
     frames(2); // past the full shield's one-frame wait, into the 0.25 s wait that ends at frame 17
     unit.ApplyDamage(6, false, false);
-    frames(47); // frame 49: inside the start delay that began at frame 17
+    frames(47);                       // frame 49: inside the start delay that began at frame 17
     unit.ApplyDamage(2, true, false); // piercing: shield untouched, delay restarted anyway
     EXPECT_EQ(unit.GetCurShield(), 4);
     EXPECT_EQ(unit.GetCurHealth(), 48);

@@ -139,7 +139,7 @@ TEST_F(EnemyMotionTest, TowerStartsFromTheQuaternionComponentsOfItsPlacedRotatio
     o.transform().setRotation(placed);
     auto& t = o.addComponent<EnemyTower_01>();
     t.timeMove = 1.0f;
-    frame(); // started, no physics step yet
+    frame();                                      // started, no physics step yet
     EXPECT_NEAR(t.myRotation.y, placed.y, 1e-6f); // 0.707, read as degrees
     EXPECT_NEAR(t.Originalrotation.w, placed.w, 1e-6f);
     EXPECT_NEAR(t.Originalrotation.y, placed.y, 1e-6f);

@@ -137,7 +137,7 @@ TEST_F(EnemyShipTest, Ship02TimersRunIndependentlyAndOnlyTheGunFlashes) {
 
     // Fifty steps: t = 0.02 .. 1.00.
     steps(50);
-    EXPECT_EQ(count("Bullet"), 9u);  // 0.02, 0.14, 0.26, ... 0.98: every sixth step
+    EXPECT_EQ(count("Bullet"), 9u); // 0.02, 0.14, 0.26, ... 0.98: every sixth step
     EXPECT_EQ(count("Flash"), 9u);
     EXPECT_EQ(count("Rocket"), 4u);  // 0.02, 0.34, 0.66, 0.98
     EXPECT_EQ(count("Torpedo"), 1u); // next at t > 1.02
@@ -213,11 +213,11 @@ TEST_F(EnemyShip03Test, FireCountOfOneSilencesTheTwinGunsButNotTheRest) {
     steps(50);
     EXPECT_EQ(count("Bullet"), 0u);
     EXPECT_EQ(s->shoots, 1);
-    EXPECT_EQ(count("BulletBig"), 4u);  // 0.02, 0.54 ... two volleys of two
+    EXPECT_EQ(count("BulletBig"), 4u); // 0.02, 0.54 ... two volleys of two
     EXPECT_EQ(count("Rocket"), 4u);
     EXPECT_EQ(count("Torpedo"), 4u);
     EXPECT_EQ(count("TorpedoBig"), 4u);
-    EXPECT_EQ(count("Flash"), 8u);      // big guns and rockets flash, torpedoes do not
+    EXPECT_EQ(count("Flash"), 8u); // big guns and rockets flash, torpedoes do not
 }
 
 TEST_F(EnemyShip03Test, EachTwinVolleyLogsOneNumberBelowAHundred) {

@@ -6,16 +6,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Toggle.h"
 #include "game/shmup/script/enemies/Enemy.h"
 #include "game/shmup/script/misc/FloatingScore.h"
 #include "game/shmup/script/misc/PermamentElementOnMap.h"
-#include "engine/ui/Dropdown.h"
-#include "engine/ui/Toggle.h"
 #include "game/shmup/script/misc/SceneManager.h"
 #include "game/shmup/script/misc/StartMenu.h"
-#include "game/shmup/script/player/Arsenal.h"
 #include "game/shmup/script/misc/TimerManager.h"
+#include "game/shmup/script/player/Arsenal.h"
 #include "game/shmup/script/player/PlayerShip.h"
 #include "tests/game/shmup/Stage1Scene.h"
 
@@ -331,7 +331,7 @@ TEST_F(Stage1FlowTest, RestartIntoTheStartScreenShowsTheNewRunsCountdown) {
     EXPECT_TRUE(Screen("Start").activeSelf());
     EXPECT_EQ(TimerLabel(), "01:30");
     EXPECT_FLOAT_EQ(Countdown().timeLeft, 90.0f);
-    seconds(5.0);   // the countdown waits with the stage
+    seconds(5.0); // the countdown waits with the stage
     EXPECT_EQ(TimerLabel(), "01:30");
 }
 

@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputState.h"
 #include "engine/input/KeyCode.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/SphereCollider.h"

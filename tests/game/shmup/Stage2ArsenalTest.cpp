@@ -167,7 +167,7 @@ protected:
 TEST_F(Stage2ArsenalTest, StartUpSetsBarsEnergyAndIcon) {
     Arsenal& a = Player(Mode::autofire);
     frame();
-    EXPECT_FALSE(chargeBars->activeSelf());   // not a charge mode
+    EXPECT_FALSE(chargeBars->activeSelf()); // not a charge mode
     EXPECT_FLOAT_EQ(energy->minValue(), 0.0f);
     EXPECT_FLOAT_EQ(energy->maxValue(), 100.0f);
     EXPECT_FLOAT_EQ(energy->value(), 50.0f);
@@ -207,7 +207,7 @@ TEST_F(Stage2ArsenalTest, EachMainFireLevelShootsFromItsSpawnPoints) {
         EXPECT_LE(engine::angle(obj->transform().rotation(), engine::kQuatIdentity), 5.0f + 0.2f);
     }
     a.UpgradePrimaryFire();
-    EXPECT_EQ(a.currentMainEmitterLevel, 2);   // already the last level
+    EXPECT_EQ(a.currentMainEmitterLevel, 2); // already the last level
     a.currentMainEmitterLevel = 0;
     a.UpgradePrimaryFire();
     EXPECT_EQ(a.currentMainEmitterLevel, 1);
@@ -239,7 +239,7 @@ TEST_F(Stage2ArsenalTest, VolleysWaitStrictlyForTheFireIntervalAndStopWhilePause
 TEST_F(Stage2ArsenalTest, FireForeverShootsWithoutAPressUnlessSecondaryOrInputOff) {
     Arsenal& a = Player(Mode::fireForever);
     a.PressFire(true);
-    EXPECT_FALSE(a.pressFire);   // presses do not apply in this mode
+    EXPECT_FALSE(a.pressFire); // presses do not apply in this mode
     frame();
     EXPECT_EQ(Count("Shot"), 1);
     a.nextFire = 0.0f;
@@ -300,7 +300,7 @@ TEST_F(Stage2ArsenalTest, ChargeFillsBarAfterBarAndCompletes) {
 
 struct ReleaseCase {
     const char* label;
-    int frames;           // frames held (0.5 charge each)
+    int frames; // frames held (0.5 charge each)
     bool withMini;
     int shots, minis, charge1;
 };
@@ -345,7 +345,7 @@ TEST_F(Stage2ArsenalTest, PlayerHitResetsTheCharge) {
 TEST_F(Stage2ArsenalTest, SecondaryShotPaysOnlyWhenTheEnergyCoversIt) {
     Arsenal& a = Player(Mode::autofire);
     frame();
-    energy->setValue(10.0f);   // exactly the missile's cost: not enough
+    energy->setValue(10.0f); // exactly the missile's cost: not enough
     a.PressSecondaryFire(true);
     frame();
     EXPECT_EQ(Count("Missile"), 0);
@@ -353,10 +353,10 @@ TEST_F(Stage2ArsenalTest, SecondaryShotPaysOnlyWhenTheEnergyCoversIt) {
     EXPECT_TRUE(a.pulseOnce);
     energy->setValue(25.0f);
     frame();
-    EXPECT_EQ(Count("Missile"), 2);   // one per spawn point
+    EXPECT_EQ(Count("Missile"), 2); // one per spawn point
     EXPECT_FLOAT_EQ(energy->value(), 15.0f);
     EXPECT_EQ(source->oneShotCount(), 1u);
-    frames(31);   // within the 0.5 s interval
+    frames(31); // within the 0.5 s interval
     EXPECT_EQ(Count("Missile"), 2);
     frames(2);
     EXPECT_EQ(Count("Missile"), 4);
@@ -404,7 +404,7 @@ TEST_F(Stage2ArsenalTest, LoopingSoundPlaysOnceAcrossPaidFramesAndSurvivesOneSho
     EXPECT_EQ(source->clip.get(), laserSfx.get());
     const float t = source->time();
     frames(3);
-    EXPECT_GT(source->time(), t);   // not restarted
+    EXPECT_GT(source->time(), t); // not restarted
     // Released: main fire sounds a one-shot in the same frame; the loop still stops.
     a.PressSecondaryFire(false);
     frame();
@@ -454,7 +454,7 @@ TEST_F(Stage2ArsenalTest, WarningPulseRunsOneAtATimeAndNeverLocks) {
     EXPECT_TRUE(a.pulseOnce);
     frame();
     const float clock = a.pulseTime;
-    a.startRoutine(a.PulseColorOnce({}, {}, a.EnergyBarColorTarget));   // ignored
+    a.startRoutine(a.PulseColorOnce({}, {}, a.EnergyBarColorTarget)); // ignored
     EXPECT_FLOAT_EQ(a.pulseTime, clock);
     EXPECT_NE(EnergyFill().color, a.EnergyBarColor);
     seconds(0.5);
@@ -532,7 +532,7 @@ TEST_F(Stage2ArsenalTest, MeleeSwingsOncePerPaidShot) {
     a.secondaryWeapons.push_back(spear);
     a.secondaryWeaponSelected = 2;
     frame();
-    EXPECT_FLOAT_EQ(a.secondaryWeapons[2].fireRate, 0.5f);   // taken from the kept weapon
+    EXPECT_FLOAT_EQ(a.secondaryWeapons[2].fireRate, 0.5f); // taken from the kept weapon
     a.nextSecondaryFire = 0.0f;
     a.PressSecondaryFire(true);
     frame();
@@ -543,7 +543,7 @@ TEST_F(Stage2ArsenalTest, MeleeSwingsOncePerPaidShot) {
     EXPECT_FALSE(melee->animantionOngoing);
     EXPECT_FALSE(bladeObjs[1]->activeSelf());
     seconds(0.2);
-    EXPECT_FLOAT_EQ(energy->value(), 20.0f);   // the second swing was paid 0.5 s after the first
+    EXPECT_FLOAT_EQ(energy->value(), 20.0f); // the second swing was paid 0.5 s after the first
 }
 
 } // namespace

@@ -180,7 +180,7 @@ TEST_F(Stage2BonusTest, WithoutAPlayerItKeepsItsHeight) {
 struct ContactCase {
     const char* label;
     Take take;
-    int other;   // 0 player avatar, 1 player bullet, 2 enemy bullet, 3 tagged bullet without weapon
+    int other; // 0 player avatar, 1 player bullet, 2 enemy bullet, 3 tagged bullet without weapon
     bool taken;
 };
 
@@ -233,7 +233,7 @@ TEST_F(Stage2BonusTest, LaserTakesAShootableBonusOnceAfterAQuarterSecond) {
     EXPECT_TRUE(b.waitForDestroyMe);
     EXPECT_EQ(playerShip->currentLives, 3);
     for (int i = 0; i < 3; ++i) {
-        if (!Gone(b)) b.LaserHitMe();   // the beam rests on it while it is there
+        if (!Gone(b)) b.LaserHitMe(); // the beam rests on it while it is there
         frame();
     }
     EXPECT_TRUE(Gone(b));
@@ -262,7 +262,7 @@ TEST_F(Stage2BonusTest, ALaserAndABulletTakeItOnlyOnce) {
 struct KindCase {
     const char* label;
     Kind kind;
-    int weapon;   // expected selected secondary weapon
+    int weapon; // expected selected secondary weapon
 };
 
 class Stage2BonusKind : public Stage2BonusTest, public ::testing::WithParamInterface<KindCase> {};
@@ -310,7 +310,7 @@ TEST_F(Stage2BonusTest, EnergyLifeAndUpgrade) {
     Bonus& u = Single(Kind::upgradePrimaryFire);
     frame();
     e.GetBonus();
-    EXPECT_FLOAT_EQ(energyBar->value(), 100.0f);   // the bar keeps it in range
+    EXPECT_FLOAT_EQ(energyBar->value(), 100.0f); // the bar keeps it in range
     l.GetBonus();
     EXPECT_EQ(playerShip->currentLives, 4);
     arsenal->currentMainEmitterLevel = 1;

@@ -200,7 +200,7 @@ TEST_F(Stage2BossTest, AnElementPassesAtMostItsOwnHitPoints) {
     e1->TakeDamage(80.0f);
     EXPECT_FLOAT_EQ(e1->hp, 0.0f);
     EXPECT_FLOAT_EQ(b.hp, 150.0f);
-    EXPECT_FALSE(e1->object().activeSelf());   // deactivated, not destroyed
+    EXPECT_FALSE(e1->object().activeSelf()); // deactivated, not destroyed
     frame();
     EXPECT_FLOAT_EQ(b.hpSlider->value(), 150.0f);
 }
@@ -209,11 +209,11 @@ TEST_F(Stage2BossTest, PercentageSeesTheHitPointsBeforeTheHit) {
     Boss& b = MakeBoss(Trigger::percentualHp, false, true, false);
     frame();
     StartFight();
-    b.TakeDamage(90.0f);     // 200 -> 110
-    b.TakeDamage(20.0f);     // 110 -> 90, judged at 55 %: no change
+    b.TakeDamage(90.0f); // 200 -> 110
+    b.TakeDamage(20.0f); // 110 -> 90, judged at 55 %: no change
     EXPECT_EQ(b.currentTactic, 0);
     EXPECT_FLOAT_EQ(b.hp, 90.0f);
-    b.TakeDamage(1.0f);      // judged at 45 %: next tactic
+    b.TakeDamage(1.0f); // judged at 45 %: next tactic
     EXPECT_EQ(b.currentTactic, 1);
     EXPECT_TRUE(b.tranformationIsPlaying);
     EXPECT_TRUE(log().contains(engine::LogLevel::Log, "hp 55%   <= 50"));
@@ -229,7 +229,7 @@ TEST_F(Stage2BossTest, PercentageSeesTheHitPointsBeforeTheHit) {
     EXPECT_TRUE(log().contains(engine::LogLevel::Log, "EndTranformation()"));
     EXPECT_TRUE(log().contains(engine::LogLevel::Log, "Boss start tactic: 1 = loop1"));
     EXPECT_TRUE(Shown(*e1));
-    EXPECT_TRUE(Shown(*e0));   // earlier elements keep their state
+    EXPECT_TRUE(Shown(*e0)); // earlier elements keep their state
 }
 
 TEST_F(Stage2BossTest, DamageEffectsShowByPercentageAndAllAtDeath) {
@@ -238,20 +238,20 @@ TEST_F(Stage2BossTest, DamageEffectsShowByPercentageAndAllAtDeath) {
     StartFight();
     engine::Object& smoke75 = *b.damageFxs[0].objFx[0];
     engine::Object& smoke25 = *b.damageFxs[1].objFx[0];
-    e0->TakeDamage(50.0f);   // 100 % before
+    e0->TakeDamage(50.0f); // 100 % before
     EXPECT_FALSE(smoke75.activeSelf());
-    e0->TakeDamage(10.0f);   // 75 % before
+    e0->TakeDamage(10.0f); // 75 % before
     EXPECT_TRUE(smoke75.activeSelf());
     EXPECT_TRUE(b.damageFxs[0].triggred);
     EXPECT_FALSE(smoke25.activeSelf());
-    b.currentTactic = 2;     // the last tactic tests no effects
+    b.currentTactic = 2; // the last tactic tests no effects
     b.hp = 20.0f;
     b.vulnerable = true;
     b.TakeDamage(1.0f);
     EXPECT_FALSE(smoke25.activeSelf());
-    b.TakeDamage(19.0f);     // death: every effect shows
+    b.TakeDamage(19.0f); // death: every effect shows
     EXPECT_TRUE(smoke25.activeSelf());
-    EXPECT_TRUE(winScreen->activeSelf());   // no death clip: won at once
+    EXPECT_TRUE(winScreen->activeSelf()); // no death clip: won at once
 }
 
 TEST_F(Stage2BossTest, DestroyingTheTacticsElementsMovesOn) {
@@ -310,7 +310,7 @@ TEST_F(Stage2BossTest, DeathClipEndsTheStageThenWins) {
     e2->TakeDamage(50.0f);
     b.hp = 0.0f;
     b.TakeDamage(0.0f);
-    EXPECT_TRUE(bossObj->activeSelf());   // shown again for its death clip
+    EXPECT_TRUE(bossObj->activeSelf()); // shown again for its death clip
     EXPECT_EQ(Stage().currentSceneStatus, shmup::SceneManager::SceneStatus::sceneEnd);
     EXPECT_TRUE(b.secondaryAnim->isPlaying("die"));
     EXPECT_FALSE(winScreen->activeSelf());
@@ -322,13 +322,13 @@ TEST_F(Stage2BossTest, KilledDuringATransformationTheTacticStaysDown) {
     Boss& b = MakeBoss(Trigger::percentualHp, false, true, true);
     frame();
     StartFight();
-    e0->TakeDamage(100.0f);   // 100 % before: no change yet
-    b.CheckIfChangeTactic();  // 50 %: transformation into tactic 1
+    e0->TakeDamage(100.0f);  // 100 % before: no change yet
+    b.CheckIfChangeTactic(); // 50 %: transformation into tactic 1
     ASSERT_TRUE(b.tranformationIsPlaying);
     b.hp = 1.0f;
     b.TakeDamage(1.0f);
     seconds(2.0);
-    EXPECT_FALSE(Shown(*e1));   // no pending EndTranformation re-armed it
+    EXPECT_FALSE(Shown(*e1)); // no pending EndTranformation re-armed it
 }
 
 TEST_F(Stage2BossTest, RestartBringsEverythingBackToWaiting) {
@@ -342,7 +342,7 @@ TEST_F(Stage2BossTest, RestartBringsEverythingBackToWaiting) {
     ASSERT_TRUE(b.damageFxs[0].triggred);
     bossObj->transform().setPosition(Vec3(5, 0, 5));
     b.movableElements[0]->setLocalPosition(Vec3(3, 3, 3));
-    Stage().invoke("Win", 0.5f);   // as a death clip of the abandoned run would have left it
+    Stage().invoke("Win", 0.5f); // as a death clip of the abandoned run would have left it
     trigger->triggered = false;
     b.ResetMe();
     EXPECT_TRUE(log().contains(engine::LogLevel::Log, "Boss reset"));

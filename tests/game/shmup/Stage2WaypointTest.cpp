@@ -89,7 +89,7 @@ TEST_F(Stage2WaveTest, AWaveMayAppearTwiceInTheSchedule) {
     engine::Ref<engine::Object> firstRun = a.enemies[0];
     FramesUntil([&] { return schedule.endReached; });
     frame();
-    EXPECT_FALSE(firstRun);   // the second activation started the wave over
+    EXPECT_FALSE(firstRun); // the second activation started the wave over
     EXPECT_EQ(a.currentState, State::on);
 }
 
@@ -200,7 +200,7 @@ TEST_F(Stage2WaveTest, ResetDestroysEveryCloneIncludingThoseThatLeft) {
     ASSERT_EQ(a.enemyCount, 2);
     std::vector<engine::Ref<engine::Object>> clones(a.enemies.begin(), a.enemies.end());
     ASSERT_TRUE(clones[0] && clones[1]);
-    EXPECT_FALSE(clones[0]->activeSelf());   // both reached the end of the short path
+    EXPECT_FALSE(clones[0]->activeSelf()); // both reached the end of the short path
     schedule.ResetEmitters();
     EXPECT_FALSE(schedule.endReached);
     EXPECT_EQ(a.enemyCount, 0);
@@ -209,7 +209,7 @@ TEST_F(Stage2WaveTest, ResetDestroysEveryCloneIncludingThoseThatLeft) {
     frame();
     EXPECT_FALSE(clones[0]);
     EXPECT_FALSE(clones[1]);
-    EXPECT_EQ(schedule.count, 1);   // released again from the first entry
+    EXPECT_EQ(schedule.count, 1); // released again from the first entry
 }
 
 TEST_F(Stage2WaveTest, ActivatingARunningWaveStartsItOver) {
@@ -226,7 +226,7 @@ TEST_F(Stage2WaveTest, ActivatingARunningWaveStartsItOver) {
     EXPECT_EQ(wave.currentState, State::on);
     EXPECT_EQ(wave.enemyCount, 0);
     EXPECT_EQ(wave.enemyDestroyed, 0);
-    EXPECT_EQ(wave.enemyOnScreen, 3);   // the on-path count is not cleared by a reset
+    EXPECT_EQ(wave.enemyOnScreen, 3); // the on-path count is not cleared by a reset
 }
 
 TEST_F(Stage2WaveTest, ChainCountersAndTheLastOfTheWave) {

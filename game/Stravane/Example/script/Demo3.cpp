@@ -14,9 +14,9 @@ namespace Stravane {
 
 namespace {
 // The drop-down's entries, in the order the editor lists them.
-constexpr std::array<shotType, 8> kTypes = {shotType::OneShot,      shotType::multiWay,   shotType::cycle,
-                                            shotType::squareShot,   shotType::triangleShot, shotType::ringShot,
-                                            shotType::multiSpeed,   shotType::triangleSpread};
+constexpr std::array<shotType, 8> kTypes = {shotType::OneShot, shotType::multiWay, shotType::cycle,
+                                            shotType::squareShot, shotType::triangleShot, shotType::ringShot,
+                                            shotType::multiSpeed, shotType::triangleSpread};
 } // namespace
 
 void Demo3::describe(engine::Schema<Demo3>& s) {

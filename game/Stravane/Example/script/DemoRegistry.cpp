@@ -2,7 +2,7 @@
 
 #include "engine/core/ProcessReset.h"
 #include "engine/core/Transform.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "game/Stravane/Scripts/ParticleManager.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 namespace Stravane::LevelMessage {
 

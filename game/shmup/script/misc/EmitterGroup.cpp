@@ -1,7 +1,7 @@
 #include "game/shmup/script/misc/EmitterGroup.h"
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "game/shmup/script/misc/Emitter.h"
 
 ENGINE_COMPONENT(shmup::EmitterGroup);

@@ -1,8 +1,8 @@
 #include "game/shmup/script/misc/StartMenu.h"
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "game/shmup/script/misc/SceneManager.h"
 #include "game/shmup/script/misc/TimerManager.h"
 #include "game/shmup/script/player/Arsenal.h"

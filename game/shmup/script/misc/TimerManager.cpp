@@ -6,7 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/TextFormat.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/SceneManager.h"
 #include "game/shmup/script/player/PlayerShip.h"

@@ -4,7 +4,7 @@
 
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/SceneManager.h"

@@ -33,9 +33,9 @@ public:
     struct charging_shot {
         engine::Ref<engine::Slider> chargeBar;
         engine::Ref<engine::Object> bullet;
-        float chargingTime = 0.0f;        // declared for content; not used
-        float chargingStartTime = 0.0f;   // declared for content; not used
-        bool ready = false;               // declared for content; not used
+        float chargingTime = 0.0f;      // declared for content; not used
+        float chargingStartTime = 0.0f; // declared for content; not used
+        bool ready = false;             // declared for content; not used
 
         static void describe(engine::Schema<charging_shot>& s);
     };

@@ -27,9 +27,9 @@ public:
     using TriggerRequested = BonusTriggerRequested;
 
     struct BonusType {
-        std::string name;                 // shown as a floating text when taken
+        std::string name; // shown as a floating text when taken
         BonusTypology typology = BonusTypology::live;
-        int odds = 0;                     // copies in the odds deck
+        int odds = 0; // copies in the odds deck
         engine::Ref<engine::Object> Avatar;
         engine::Ref<engine::Asset> icon;
         engine::Ref<engine::AudioClip> pickAudioFx;
@@ -47,7 +47,7 @@ public:
     engine::Ref<engine::Object> avatar;
     engine::Ref<engine::BoxCollider> myCollider;
     std::vector<int> bonusDeck;
-    int totalOdds = 0;                    // declared for content; not used
+    int totalOdds = 0; // declared for content; not used
     int randomBonus = -1;
     BonusTypology bonusTypologySelected = BonusTypology::live;
 

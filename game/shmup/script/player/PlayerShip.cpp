@@ -2,8 +2,8 @@
 
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/SceneManager.h"
 #include "game/shmup/script/misc/TimerManager.h"

@@ -9,8 +9,8 @@ namespace shmup {
 class ReusableWeapon : public Weapon {
 public:
     bool emissionOn = false;
-    bool readyTofire = false;   // the weapon acts in this frame
-    float fireRate = 0.0f;      // above 0: the fire interval of the arsenal entry that keeps it
+    bool readyTofire = false; // the weapon acts in this frame
+    float fireRate = 0.0f;    // above 0: the fire interval of the arsenal entry that keeps it
 
     static void describe(engine::Schema<ReusableWeapon>& s);
 };

@@ -146,7 +146,8 @@ void FollowWaypoints::onDrawGizmosSelected(engine::DebugDraw&) {
     for (std::size_t i = 0; i < waypoints.size(); ++i) {
         WaypointInfo* waypoint = waypoints[i].get();
         if (!waypoint) continue;
-        std::string name = i == 0 ? "Start" : i + 1 == waypoints.size() ? "End" : std::to_string(i);
+        std::string name = i == 0 ? "Start" : i + 1 == waypoints.size() ? "End"
+                                                                        : std::to_string(i);
         waypoint->object().setName(std::move(name));
     }
 }

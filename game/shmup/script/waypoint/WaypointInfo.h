@@ -8,10 +8,10 @@ namespace shmup {
 
 class WaypointInfo : public engine::Behaviour {
 public:
-    float moveSpeed = 0.0f;        // units per second
-    float pause = 0.0f;            // seconds to wait here before the next leg
+    float moveSpeed = 0.0f; // units per second
+    float pause = 0.0f;     // seconds to wait here before the next leg
     bool rotateToward = false;
-    float rotateSpeed = 0.0f;      // radians per second
+    float rotateSpeed = 0.0f; // radians per second
     bool waitRotationEndBeforeMove = false;
 
     static void describe(engine::Schema<WaypointInfo>& s);

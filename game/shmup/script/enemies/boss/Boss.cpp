@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/Log.h"
+#include "engine/log/TextFormat.h"
 #include "game/shmup/script/misc/SceneManager.h"
 
 ENGINE_COMPONENT(shmup::Boss);

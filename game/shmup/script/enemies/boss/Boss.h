@@ -27,7 +27,7 @@ public:
     using NextTacticTrigger = BossNextTacticTrigger;
 
     struct tactic {
-        float hpTrigger = 0.0f;   // percent of the starting hit points at which it begins
+        float hpTrigger = 0.0f; // percent of the starting hit points at which it begins
         engine::Ref<engine::AnimationClip> transformationAnim;
         float tacticAnimTransitionDuration = 0.0f;
         engine::Ref<engine::AnimationClip> tacticAnim;

@@ -15,7 +15,7 @@ class Boss;
 class BossElement : public Enemy {
 public:
     engine::Ref<Boss> myBoss;
-    std::vector<engine::Ref<engine::Object>> objToActivate;   // shown while the element's tactic runs
+    std::vector<engine::Ref<engine::Object>> objToActivate; // shown while the element's tactic runs
 
     void TakeDamage(float damage) override;
     void ActiveteMe();

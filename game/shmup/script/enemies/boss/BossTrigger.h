@@ -12,7 +12,7 @@ class Boss;
 class BossTrigger : public engine::Behaviour {
 public:
     engine::Ref<Boss> target;
-    bool triggered = false;   // the stage restart clears it
+    bool triggered = false; // the stage restart clears it
 
     void onTriggerEnter(engine::Collider& other) override;
 

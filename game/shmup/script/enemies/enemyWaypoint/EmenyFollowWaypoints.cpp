@@ -18,18 +18,18 @@ void EmenyFollowWaypoints::describe(engine::Schema<EmenyFollowWaypoints>& s) {
 }
 
 void EmenyFollowWaypoints::onStart() {
-    nextWaypoint = 1;   // waypoint 0 is the release point
+    nextWaypoint = 1; // waypoint 0 is the release point
     myTransform = &transform();
 }
 
 void EmenyFollowWaypoints::leavePath() {
     if (EnemyEmitter* wave = myEnemyEmitter.get()) --wave->enemyOnScreen;
-    object().setActive(false);   // the wave's reset destroys it
+    object().setActive(false); // the wave's reset destroys it
 }
 
 void EmenyFollowWaypoints::onUpdate() {
     EnemyEmitter* wave = myEnemyEmitter.get();
-    if (!wave || wave->waypoints.empty()) return;   // nothing to follow
+    if (!wave || wave->waypoints.empty()) return; // nothing to follow
     const int last = static_cast<int>(wave->waypoints.size()) - 1;
     if (nextWaypoint > last) {
         leavePath();

@@ -14,7 +14,7 @@ public:
     engine::Ref<EnemyEmitter> myEnemyEmitter;
     int nextWaypoint = 1;
     float speed = 0.0f;
-    float rotationSpeed = 0.0f;   // radians per second
+    float rotationSpeed = 0.0f; // radians per second
     engine::Ref<engine::Transform> myTransform;
 
     static void describe(engine::Schema<EmenyFollowWaypoints>& s);

@@ -3,7 +3,7 @@
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/editor/DebugDraw.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/enemies/Enemy.h"
 #include "game/shmup/script/enemies/enemyWaypoint/EmenyFollowWaypoints.h"

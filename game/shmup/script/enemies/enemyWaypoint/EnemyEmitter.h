@@ -22,20 +22,20 @@ public:
     using MyState = EnemyEmitterMyState;
 
     bool activeMeAtStart = false;
-    engine::Ref<engine::Object> enemy;             // template with a mover and an Enemy
+    engine::Ref<engine::Object> enemy;                // template with a mover and an Enemy
     std::vector<engine::Ref<engine::Object>> enemies; // clones of the current run
     float enemySpeed = 0.0f;
-    float enemyRotationSpeed = 0.0f;               // radians per second
+    float enemyRotationSpeed = 0.0f; // radians per second
     int enemyNumber = 1;
     float emissionRate = 0.0f;
     float nextEnemy = 0.0f;
     int enemyCount = 0;
-    int enemyOnScreen = 0;                         // clones on the path; not cleared by a reset
+    int enemyOnScreen = 0; // clones on the path; not cleared by a reset
     engine::Ref<engine::Transform> myTransform;
-    int enemyDestroyed = 0;                        // the chain multiplier
+    int enemyDestroyed = 0; // the chain multiplier
     engine::Ref<engine::Object> chainBonus;
     MyState currentState = MyState::waiting;
-    std::vector<engine::Vec3> waypoints;           // the path in world coordinates
+    std::vector<engine::Vec3> waypoints; // the path in world coordinates
     bool showGizmos = false;
     engine::Color gizmosColor{1.0f, 1.0f, 1.0f, 1.0f};
 

@@ -1,7 +1,7 @@
 #include "game/shmup/script/enemies/enemyWaypoint/EnemyEmitterManager.h"
 
 #include "engine/core/TypeOf.h"
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 #include "engine/time/Clock.h"
 #include "game/shmup/script/misc/SceneManager.h"
 
@@ -28,7 +28,7 @@ void EnemyEmitterManager::onStart() { StartMe(); }
 void EnemyEmitterManager::StartMe() {
     count = 0;
     if (emitters.empty()) {
-        endReached = true;   // nothing to release
+        endReached = true; // nothing to release
         return;
     }
     nextEmission = clock().timeSinceSceneLoad() + emitters.front().delay;

@@ -13,7 +13,7 @@ class EnemyEmitterManager : public engine::Behaviour {
 public:
     struct EnemyEmission {
         engine::Ref<EnemyEmitter> emitter;
-        float delay = 0.0f;   // first entry: from the schedule's start; others: from the previous release
+        float delay = 0.0f; // first entry: from the schedule's start; others: from the previous release
 
         static void describe(engine::Schema<EnemyEmission>& s);
     };

@@ -8,7 +8,9 @@
 
 namespace engine {
 
-enum class LogLevel { Log, Warning, Error };
+enum class LogLevel { Log,
+                      Warning,
+                      Error };
 
 // "log", "warning", "error": the names the runner writes before each line.
 std::string_view logLevelName(LogLevel level);

@@ -1,4 +1,4 @@
-#include "engine/io/log/Log.h"
+#include "engine/log/Log.h"
 
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>

@@ -1,4 +1,4 @@
-#include "engine/io/log/TextFormat.h"
+#include "engine/log/TextFormat.h"
 
 #include <charconv>
 #include <cmath>
