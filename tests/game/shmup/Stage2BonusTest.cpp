@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/shmup/script/misc/Bullet.h"
 #include "game/shmup/script/misc/FloatingScore.h"
 #include "game/shmup/script/misc/PermamentElementOnMap.h"
 #include "game/shmup/script/misc/Weapon.h"
@@ -222,6 +223,37 @@ TEST_F(Stage2BonusTest, TouchingTheTriggerVolumeTakesIt) {
     EXPECT_TRUE(Gone(b));
     EXPECT_EQ(playerShip->currentLives, 4);
 }
+
+// A shot flies into a shoot-to-take bonus through the physics: it takes the bonus and is
+// spent on it, as on anything else that is not a bullet, whichever of the two is older.
+class Stage2BonusShot : public Stage2BonusTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Stage2BonusShot, TheShotThatTakesTheBonusIsSpentOnIt) {
+    const bool shotFirst = GetParam();
+    auto fire = [&] {
+        engine::Object& obj = At("Shot", Vec3(3, 2, -4));
+        obj.setTag("Bullet");
+        obj.addComponent<engine::SphereCollider>().isTrigger = true;
+        obj.addComponent<engine::RigidBody>().isKinematic = true;
+        auto& shot = obj.addComponent<shmup::Bullet>();
+        shot.harm = shmup::Weapon::Harm::enemy;
+        shot.speed = {0.0f};
+        return engine::Ref<engine::Object>(&obj);
+    };
+    engine::Ref<engine::Object> shot = shotFirst ? fire() : engine::Ref<engine::Object>();
+    Bonus& b = Single(Kind::live, Take::ShotMe);
+    if (!shotFirst) shot = fire();
+    frame();
+    ASSERT_FALSE(Gone(b));
+    shot->transform().setPosition(b.transform().position());
+    frames(3);
+    EXPECT_TRUE(Gone(b));
+    EXPECT_EQ(playerShip->currentLives, 4);
+    EXPECT_FALSE(shot) << "the shot does not fly on through the bonus it took";
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, Stage2BonusShot, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "shot_older" : "bonus_older"); });
 
 TEST_F(Stage2BonusTest, LaserTakesAShootableBonusOnceAfterAQuarterSecond) {
     Bonus& b = Single(Kind::live, Take::ShotMe);

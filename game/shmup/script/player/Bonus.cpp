@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "game/shmup/script/misc/Bullet.h"
 #include "game/shmup/script/misc/PermamentElementOnMap.h"
 #include "game/shmup/script/misc/SceneManager.h"
 #include "game/shmup/script/misc/Weapon.h"
@@ -168,8 +169,14 @@ void Bonus::onTriggerEnter(engine::Collider& other) {
         return;
     }
     if (!hit.compareTag("Bullet")) return;
-    const Weapon* weapon = hit.getComponentInParent<Weapon>();
-    if (weapon && weapon->harm == Weapon::Harm::enemy) GetBonus();
+    Weapon* weapon = hit.getComponentInParent<Weapon>();
+    if (!weapon || weapon->harm != Weapon::Harm::enemy || taken_) return;
+    GetBonus();
+    // Taking switches the volume off, which ends this contact before the shot may have
+    // heard of it: the shot is spent here, as its own contact rule spends it on anything
+    // that is not a bullet (its spark included). A shot that heard first is gone already.
+    if (Bullet* bullet = dynamic_cast<Bullet*>(weapon)) bullet->DestroyMe(true);
+    else weapon->DestroyMe();
 }
 
 void Bonus::LaserHitMe() {
