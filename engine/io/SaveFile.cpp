@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -52,6 +53,15 @@ bool writeDurably(const fs::path& path, const std::string& text, std::string& er
         return false;
     }
     return true;
+}
+
+// The file's `size` bytes, or nothing when it cannot be read or holds another number of them.
+std::optional<std::string> readExactly(const fs::path& path, std::uintmax_t size) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (!in.read(text.data(), static_cast<std::streamsize>(text.size())) || in.peek() != std::ifstream::traits_type::eof())
+        return std::nullopt;
+    return text;
 }
 
 // The rename is durable only once the folder's entry is on the disk too.
@@ -153,12 +163,25 @@ void SaveFile::removeStaleTemporaries() const {
 
 std::optional<fs::path> SaveFile::keepCopyAside() {
     const fs::path path = filePath();
-    // The first free name; a copy never replaces a file kept aside before.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    std::optional<std::string> bytes;
+    // The first free name; a copy never replaces a file kept aside before. A file kept
+    // aside that already holds these very bytes serves instead: every start that reads
+    // the same file in part would otherwise add one more copy of it.
     for (long n = 1; n <= kMaxKeptAside; ++n) {
         fs::path aside = path;
         aside += n == 1 ? std::string(".bad") : ".bad." + std::to_string(n);
         std::error_code ec;
-        if (fs::exists(aside, ec) || fs::is_symlink(aside, ec)) continue;
+        if (fs::is_symlink(aside, ec)) continue;
+        if (fs::exists(aside, ec)) {
+            if (sizeError || size > kLimits.maxBytes || !fs::is_regular_file(aside, ec) ||
+                fs::file_size(aside, ec) != size || ec)
+                continue;
+            if (!bytes) bytes = readExactly(path, size);
+            if (bytes && readExactly(aside, size) == bytes) return aside;
+            continue;
+        }
         fs::copy_file(path, aside, fs::copy_options::none, ec);
         if (!ec) return aside;
         if (ec == std::errc::file_exists) continue;

@@ -40,8 +40,9 @@ public:
     bool saveValue(const std::string& key, const Json& value);
 
     // Copies the file as it stands beside itself (under the name a file that does not
-    // parse is kept as), before a caller that read only part of it writes over it.
-    // Gives the copy's path, or nothing (with an error line) when it cannot be made.
+    // parse is kept as), before a caller that read only part of it writes over it; a file
+    // kept aside that holds the same bytes already is the copy. Gives the copy's path, or
+    // nothing (with an error line) when it cannot be made.
     std::optional<std::filesystem::path> keepCopyAside();
 
 private:

@@ -221,6 +221,30 @@ TEST_F(SaveFiles, KeepingAsideNeverOverwritesAnEarlierKeptFile) {
     EXPECT_TRUE(log().contains(LogLevel::Warning, "kept as " + (dir / "SaveData.json.bad.1000").string()));
 }
 
+TEST_F(SaveFiles, ACopyAsideIsMadeOncePerContents) {
+    dir.write("SaveData.json.bad", "an older broken file");
+    dir.write("SaveData.json", R"({"mySetting": {"lives": 3}})");
+    const fs::path second = dir / "SaveData.json.bad.2";
+    // Each start that reads the same file in part asks again: the copy already made serves.
+    for (int start = 0; start < 3; ++start) {
+        std::optional<fs::path> copy = file.keepCopyAside();
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(*copy, second);
+    }
+    EXPECT_FALSE(fs::exists(dir / "SaveData.json.bad.3"));
+    EXPECT_EQ(readText(bad()), "an older broken file");
+    EXPECT_EQ(readText(second), R"({"mySetting": {"lives": 3}})");
+
+    // Other contents, even of the same length, are copied to the next free name.
+    dir.write("SaveData.json", R"({"mySetting": {"lives": 4}})");
+    std::optional<fs::path> copy = file.keepCopyAside();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(*copy, dir / "SaveData.json.bad.3");
+    EXPECT_EQ(readText(*copy), R"({"mySetting": {"lives": 4}})");
+    EXPECT_EQ(readText(second), R"({"mySetting": {"lives": 3}})");
+    EXPECT_TRUE(log().texts(LogLevel::Error).empty());
+}
+
 TEST_F(SaveFiles, TemporariesLeftByKilledRunsGoAtTheNextLoadOrSave) {
     // A process that has ended, for a temporary nobody is writing any more.
     pid_t child = ::fork();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +253,25 @@ INSTANTIATE_TEST_SUITE_P(
         StoredFileCase{"NumberBeyondTheReader", R"({"mySetting": {"sfx": 1e400, "highscore": 1200}})", 0, 0.5f, "",
                        true}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(SettingsKeeper, StartsThatNeverReachTheQuitKeepOneCopyAside) {
+    const std::string text = R"({"mySetting": {"highscore": 1200, "lives": 3}})";
+    WriteSaveFile(text);
+    const std::filesystem::path file = engine::SaveFile().filePath();
+    // Runs that end without their quit step (killed, crashed) leave the file as it was.
+    for (int start = 0; start < 3; ++start) {
+        GameManager& keeper = MakeKeeper(&MakeCamera());
+        EXPECT_EQ(GameManager::GetSetting()->highscore, 1200);
+        world().destroyImmediate(keeper.object());
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"SaveData.json", "SaveData.json.bad"}));
+    std::ifstream in(file.string() + ".bad");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text);
+}
 
 TEST_F(SettingsKeeper, AFileReadInPartKeepsItsOtherRecordsAtTheQuit) {
     WriteSaveFile(R"({"mySetting": {"automaticShoot": "yes", "highscore": 900}, "other": {"kept": true}})");
