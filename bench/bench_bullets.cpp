@@ -19,6 +19,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/log/SilentSink.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/BroadphaseGrid.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -32,14 +33,9 @@ using engine::Vec3;
 
 constexpr float kDt = 1.0f / 60.0f;
 
-class Quiet final : public engine::LogSink {
-public:
-    void write(const engine::LogLine&) override {}
-};
-
 void quietLog() {
     engine::Log::clearSinks();
-    engine::Log::addSink(std::make_shared<Quiet>());
+    engine::Log::addSink(std::make_shared<engine::SilentSink>());
 }
 
 void perItem(benchmark::State& state, double itemsPerIteration) {

@@ -8,6 +8,7 @@
 #include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/log/SilentSink.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/Scripts/ApplicationCore/KvObjectPoolManager.h"
 #include "game/Scripts/GameCore/GameManager.h"
@@ -18,18 +19,13 @@ namespace {
 
 constexpr int kEnemyLayer = 9;
 
-// The scene has no camera; the keeper's line about it is not what is measured.
-class Quiet final : public engine::LogSink {
-public:
-    void write(const engine::LogLine&) override {}
-};
-
 void projectileFrame(benchmark::State& state) {
     const int projectiles = static_cast<int>(state.range(0));
     const int units = static_cast<int>(state.range(1));
     engine::ProcessReset::runAll();
+    // The scene has no camera; the keeper's line about it is not what is measured.
     engine::Log::clearSinks();
-    engine::Log::addSink(std::make_shared<Quiet>());
+    engine::Log::addSink(std::make_shared<engine::SilentSink>());
     {
         engine::World world;
         GameManager& keeper = world.createObject("GameManager").addComponent<GameManager>();

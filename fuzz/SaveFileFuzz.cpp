@@ -8,19 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 
 #include "engine/io/JsonFile.h"
 #include "engine/io/SaveFile.h"
-#include "engine/log/Log.h"
+#include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzTypes.h"
 
 namespace {
-class Silent final : public engine::LogSink {
-public:
-    void write(const engine::LogLine&) override {}
-};
-
 // In memory where the machine has it: every input writes and syncs the file.
 const std::filesystem::path& folder() {
     static const std::filesystem::path path = [] {
@@ -44,12 +38,8 @@ struct RemoveAtExit {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        engine::Log::addSink(std::make_shared<Silent>());
-        return true;
-    }();
+    fuzz::silenceLog();
     static RemoveAtExit cleanup{folder()};
-    (void)ready;
 
     std::filesystem::remove_all(folder());
     std::filesystem::create_directories(folder());

@@ -5,29 +5,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/log/Log.h"
-
-namespace {
-class Silent final : public engine::LogSink {
-public:
-    void write(const engine::LogLine&) override {}
-};
-} // namespace
+#include "fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        engine::Log::addSink(std::make_shared<Silent>());
-        return true;
-    }();
-    (void)quiet;
-
-    std::string_view text(reinterpret_cast<const char*>(data), size);
+    fuzz::silenceLog();
+    std::string_view text = fuzz::asText(data, size);
     engine::World world;
     world.createObject("Target");
     auto& script = world.subsystem<engine::ScriptedInput>();

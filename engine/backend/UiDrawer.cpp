@@ -6,6 +6,7 @@
 #include "engine/backend/Painter.h"
 #include "engine/backend/TextCache.h"
 #include "engine/backend/TextureCache.h"
+#include "engine/backend/UiPalette.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -24,16 +25,7 @@ namespace engine {
 
 namespace {
 
-constexpr Color kFace{0.92f, 0.92f, 0.92f, 1.0f};
-constexpr Color kFrame{0.25f, 0.25f, 0.25f, 1.0f};
-constexpr Color kTrack{0.35f, 0.35f, 0.35f, 1.0f};
-constexpr Color kFilled{0.25f, 0.55f, 0.95f, 1.0f};
-constexpr Color kKnob{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kCheck{0.15f, 0.15f, 0.15f, 1.0f};
-constexpr Color kListBack{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Color kListChosen{0.8f, 0.88f, 1.0f, 1.0f};
-constexpr Color kHeld{0.0f, 0.0f, 0.0f, 0.2f};
-constexpr Color kInactive{1.0f, 1.0f, 1.0f, 0.45f};
+using namespace uiPalette;
 
 Color faded(Color c, float alpha) { return Color(c.r, c.g, c.b, c.a * alpha); }
 

@@ -234,13 +234,7 @@ JsonFile JsonFile::read(const std::filesystem::path& path, const std::string& la
         file.error = message(label, 0, 0, std::string("cannot read the ") + limits.kind + ": " + std::strerror(error));
         return file;
     }
-    if (text.size() > limits.maxBytes) {
-        file.status = Status::TooLarge;
-        file.error = message(label, 0, 0,
-                             std::string("larger than ") + megabytes(limits.maxBytes) + " (the " + limits.kind +
-                                 " limit); refused");
-        return file;
-    }
+    // One byte past the limit was read if there was one: parse refuses it.
     return parse(std::move(text), label, limits);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/backend/UiPalette.h"
 #include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Button.h"
@@ -17,21 +18,15 @@
 
 namespace {
 
+using backendtest::kWindowFrame;
 using backendtest::near;
 using backendtest::rgba;
 using engine::Color;
 using engine::Rect;
 using engine::Vec2;
+using namespace engine::uiPalette;
 
-constexpr double kFrame = 1.0 / 60.0;
 const Color kBackground{0.0f, 0.0f, 0.0f, 1.0f};
-
-// The widgets' own look where a scene gives them no image.
-const Color kFilled{0.25f, 0.55f, 0.95f, 1.0f};
-const Color kTrack{0.35f, 0.35f, 0.35f, 1.0f};
-const Color kCheck{0.15f, 0.15f, 0.15f, 1.0f};
-const Color kListBack{1.0f, 1.0f, 1.0f, 1.0f};
-const Color kListChosen{0.8f, 0.88f, 1.0f, 1.0f};
 
 class ViewDrawingTest : public backendtest::WindowTest {
 protected:
@@ -79,10 +74,10 @@ TEST_F(ViewDrawingTest, WidgetsShowTheirState) {
 
     open(540, 960);
     engine::Input::state().beginTouch(0, rectOf(held).center());
-    ASSERT_TRUE(backend_.frame(world(), kFrame));
+    ASSERT_TRUE(backend_.frame(world(), kWindowFrame));
     // Opened after the press: an open list takes every press.
     dropdown.show();
-    ASSERT_TRUE(backend_.frame(world(), kFrame));
+    ASSERT_TRUE(backend_.frame(world(), kWindowFrame));
     engine::WindowPixels shot = backend_.capture(world());
     ASSERT_FALSE(shot.empty());
 
@@ -144,7 +139,7 @@ TEST_F(ViewDrawingTest, SpritesShowTheirPictureTheRightWayRound) {
     plain.color = Color(0.2f, 0.4f, 0.6f, 1.0f);
 
     open(540, 960);
-    ASSERT_TRUE(backend_.frame(world(), kFrame));
+    ASSERT_TRUE(backend_.frame(world(), kWindowFrame));
     engine::WindowPixels shot = backend_.capture(world());
 
     auto quadrant = [&](float cx, float cy, float dx, float dy) { return at(shot, pixelOfWorld({cx + dx, cy + dy, 0})); };

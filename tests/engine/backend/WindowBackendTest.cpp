@@ -31,6 +31,7 @@
 
 namespace {
 
+using backendtest::kWindowFrame;
 using backendtest::near;
 using backendtest::rgba;
 using backendtest::Rgba;
@@ -39,7 +40,6 @@ using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr double kFrame = 1.0 / 60.0;
 const Color kBackground{0.1f, 0.1f, 0.3f, 1.0f};
 const Color kButton{1.0f, 0.5f, 0.0f, 1.0f};
 const Color kRedBox{0.9f, 0.1f, 0.1f, 1.0f};
@@ -112,7 +112,7 @@ class WindowSizes : public WindowBackendTest, public ::testing::WithParamInterfa
 TEST_P(WindowSizes, DrawsTheViewAndTheButtonWhereItsRectangleSays) {
     buildScene();
     open(GetParam().width, GetParam().height);
-    for (int i = 0; i < 60; ++i) ASSERT_TRUE(backend_.frame(world(), kFrame));
+    for (int i = 0; i < 60; ++i) ASSERT_TRUE(backend_.frame(world(), kWindowFrame));
     engine::WindowPixels shot = backend_.capture(world());
     ASSERT_FALSE(shot.empty());
     EXPECT_EQ(shot.width, GetParam().width);
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Shapes, WindowSizes,
 
 TEST_F(WindowBackendTest, OpensFittedToTheScreenSettingByDefault) {
     open(0, 0);
-    ASSERT_TRUE(backend_.frame(world(), kFrame));
+    ASSERT_TRUE(backend_.frame(world(), kWindowFrame));
     engine::WindowPixels shot = backend_.capture(world());
     // The virtual display is 1024 pixels tall, so the portrait screen fits into 90% of it.
     Vec2 want = engine::WindowBackend::windowSizeFor(Vec2(1080, 1920), Vec2(1280, 1024) * 0.9f);
@@ -192,9 +192,9 @@ TEST_F(WindowBackendTest, TheWorldRunsItsFramesAndSoundsAreMirrored) {
 
     open(120, 200);
     if (!backend_.hasSound()) GTEST_SKIP() << "no audio driver";
-    ASSERT_TRUE(backend_.frame(world(), kFrame));
+    ASSERT_TRUE(backend_.frame(world(), kWindowFrame));
     source.play();
-    ASSERT_TRUE(backend_.frame(world(), kFrame));
+    ASSERT_TRUE(backend_.frame(world(), kWindowFrame));
     auto voices = backend_.sound().voices();
     ASSERT_EQ(voices.size(), 1u);
     EXPECT_EQ(voices[0].clip, "beep");
@@ -244,7 +244,7 @@ TEST(WindowBackendNoDisplay, SaysSoInOneLineAndOpensNothing) {
     EXPECT_EQ(error, reason);
     EXPECT_FALSE(backend.isOpen());
     engine::World world;
-    EXPECT_FALSE(backend.frame(world, kFrame));
+    EXPECT_FALSE(backend.frame(world, kWindowFrame));
     EXPECT_TRUE(backend.capture(world).empty());
 }
 

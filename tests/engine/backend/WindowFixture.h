@@ -23,6 +23,9 @@ namespace backendtest {
 
 using Rgba = std::array<std::uint8_t, 4>;
 
+// The frame time the window tests play at.
+inline constexpr double kWindowFrame = 1.0 / 60.0;
+
 inline Rgba rgba(engine::Color c) {
     auto v = [](float f) { return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(f, 0.0f), 1.0f) * 255.0f)); };
     return {v(c.r), v(c.g), v(c.b), 255};
@@ -42,8 +45,6 @@ inline ::testing::AssertionResult near(Rgba got, Rgba want, const std::string& w
 // to the silent audio driver.
 class WindowTest : public test::WorldTest {
 protected:
-    static constexpr double kWindowFrame = 1.0 / 60.0;
-
     void SetUp() override {
         std::string why;
         display_ = VirtualDisplay::start(why);
