@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -175,6 +176,16 @@ protected:
         auto lines = readLines(dump);
         if (lines.empty()) return Json();
         return Json::parse(lines.back());
+    }
+    // The last dumps of two editor runs of `args` from fresh data folders, the second with
+    // `selected` picked: what a selection changes in play.
+    std::pair<Json, Json> runWithAndWithoutSelection(std::vector<std::string> args,
+                                                     const std::vector<std::string>& selected) {
+        args.push_back("--editor");
+        Json plain = runAndDump(args);
+        fs::remove_all(dir / "data");
+        for (const std::string& name : selected) args.insert(args.end(), {"--select", name});
+        return {std::move(plain), runAndDump(args)};
     }
     static const Json* component(const Json& dump, const std::string& objectName, const std::string& type) {
         for (const auto& o : dump["objects"])
@@ -537,26 +548,16 @@ namespace {
 // The editor's aids only draw: a seeded scripted run dumps the same with a selection as
 // without one.
 TEST_F(Runner, SelectingObjectsInTheEditorChangesNothingInPlay) {
-    std::vector<std::string> common{"game", "--seconds", "8", "--seed", "3", "--input", "content/input/play.json",
-                                    "--editor"};
-    Json plain = runAndDump(common);
-    fs::remove_all(dir / "data");
-    std::vector<std::string> selected = common;
-    selected.insert(selected.end(), {"--select", "GameManager", "--select", "Main Camera"});
-    Json picked = runAndDump(selected);
+    auto [plain, picked] = runWithAndWithoutSelection(
+        {"game", "--seconds", "8", "--seed", "3", "--input", "content/input/play.json"}, {"GameManager", "Main Camera"});
     ASSERT_FALSE(plain.is_null());
     EXPECT_EQ(plain, picked);
 }
 
 // Picking the stage rig renames its waypoints, as an editor labels them; nothing else changes.
 TEST_F(Runner, SelectingTheStageRigOnlyRenamesItsWaypoints) {
-    std::vector<std::string> common{"stage", "--seconds", "6", "--seed", "2", "--input", "content/input/stage.json",
-                                    "--editor"};
-    Json plain = runAndDump(common);
-    fs::remove_all(dir / "data");
-    std::vector<std::string> selected = common;
-    selected.insert(selected.end(), {"--select", "StageRig"});
-    Json picked = runAndDump(selected);
+    auto [plain, picked] = runWithAndWithoutSelection(
+        {"stage", "--seconds", "6", "--seed", "2", "--input", "content/input/stage.json"}, {"StageRig"});
     const Json* before = component(plain, "StageRig", "shmup::FollowWaypoints");
     const Json* after = component(picked, "StageRig", "shmup::FollowWaypoints");
     ASSERT_TRUE(before && after);

@@ -8,16 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/SceneLoader.h"
-#include "engine/io/SceneManager.h"
 #include "game/Scripts/GameCore/SpawnControler.h"
 #include "game/Scripts/GameCore/Weapon.h"
 #include "game/Scripts/UnitsCore/SpaceShipAI.h"
-#include "tests/support/SourceTree.h"
-#include "tests/support/WorldTest.h"
+#include "tests/game/Content/GameWorldTest.h"
 
 namespace {
 
-class EnemyContentTest : public test::WorldTest {};
+class EnemyContentTest : public contenttest::GameWorldTest {};
 
 TEST_F(EnemyContentTest, AMovementPatternOutsideTheFiveIsALoadError) {
     for (const char* type : {"5", "-1", "\"Hover\""}) {
@@ -32,9 +30,7 @@ TEST_F(EnemyContentTest, AMovementPatternOutsideTheFiveIsALoadError) {
 }
 
 TEST_F(EnemyContentTest, ShipsThatNeverArmCarryNoWeaponsInTheSampleContent) {
-    const engine::SceneLoadResult loaded =
-        world().subsystem<engine::SceneManager>().loadFileNow(test::sourcePath("content/game.json"), 2);
-    ASSERT_TRUE(loaded.ok) << loaded.error;
+    ASSERT_TRUE(loadGameScene());
     ASSERT_NE(SpawnControler::sc.get(), nullptr);
     // The spawner's ships and every ship a weapon of theirs launches.
     std::vector<SpaceShipAI*> ships;

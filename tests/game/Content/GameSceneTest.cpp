@@ -31,16 +31,13 @@
 #include "game/Scripts/UnitsCore/Picker.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
 #include "game/Scripts/UnitsCore/Unit.h"
+#include "tests/game/Content/GameWorldTest.h"
 #include "tests/support/SourceTree.h"
-#include "tests/support/WorldTest.h"
 
 namespace {
 
-constexpr const char* kScene = "content/game.json";
 constexpr const char* kInput = "content/input/play.json";
 constexpr const char* kSettingKey = "mySetting";
-// Every pool is topped up to this many copies before play; none of them should need more.
-constexpr int kPoolHeadroom = 40;
 
 struct Case {
     const char* name;
@@ -63,7 +60,7 @@ struct ScoreLine {
     int threshold = 0;
 };
 
-class GameSceneTest : public test::WorldTest, public ::testing::WithParamInterface<Case> {
+class GameSceneTest : public contenttest::GameWorldTest, public ::testing::WithParamInterface<Case> {
 protected:
     GameControler& controller() {
         GameControler* c = GameControler::gc.get();
@@ -79,8 +76,7 @@ protected:
         }
         std::string error;
         ASSERT_TRUE(world().subsystem<engine::ScriptedInput>().load(test::sourcePath(kInput), error)) << error;
-        const engine::SceneLoadResult loaded = world().subsystem<engine::SceneManager>().loadFileNow(test::sourcePath(kScene), 2);
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        ASSERT_TRUE(loadGameScene());
     }
 
     // Steps until `done` holds or `limit` game seconds have passed; true if it held.
@@ -103,20 +99,6 @@ protected:
                                    std::to_string(now + 0.5) + ", \"click\": \"QuitButton\"}]";
         std::string error;
         ASSERT_TRUE(world().subsystem<engine::ScriptedInput>().loadText(script, "quit clicks", error)) << error;
-    }
-
-    static void fillPools() {
-        // Copies made while filling register further copies of their own effects and
-        // drops, so fill until a pass changes nothing.
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (std::size_t i = 0; i < KvObjectPoolManager::poolList.size(); ++i) {
-                Pool& pool = *KvObjectPoolManager::poolList[i];
-                if (pool.GetTotalCount() >= kPoolHeadroom || !pool.GetTemplate()) continue;
-                KvObjectPoolManager::New(pool.GetTemplate(), kPoolHeadroom, false);
-                grew = true;
-            }
-        }
     }
 
     static std::vector<PoolCount> poolCounts() {

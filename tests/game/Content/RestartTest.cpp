@@ -23,15 +23,12 @@
 #include "game/Scripts/GameCore/SpawnControler.h"
 #include "game/Scripts/GameCore/Weapon.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
-#include "tests/support/SourceTree.h"
-#include "tests/support/WorldTest.h"
+#include "tests/game/Content/GameWorldTest.h"
 
 namespace {
 
 constexpr int kGames = 5;
 constexpr double kPlaySeconds = 2.0;
-// Every pool is topped up to this many copies in the first game; no later game may add one.
-constexpr int kPoolHeadroom = 40;
 
 // The tuning values of one weapon that plug-ins change.
 struct WeaponValues {
@@ -49,15 +46,13 @@ void PrintTo(const WeaponValues& v, std::ostream* os) {
         << v.bulletSpeed << ", damage " << v.hitPoint << ", plug-ins " << v.plugins << "}";
 }
 
-class RestartTest : public test::WorldTest {
+class RestartTest : public contenttest::GameWorldTest {
 protected:
     void Load() {
         Setting stored;
         stored.automaticShoot = false;
         ASSERT_TRUE(engine::SaveFile().save("mySetting", stored));
-        const engine::SceneLoadResult loaded =
-            world().subsystem<engine::SceneManager>().loadFileNow(test::sourcePath("content/game.json"), 2);
-        ASSERT_TRUE(loaded.ok) << loaded.error;
+        ASSERT_TRUE(loadGameScene());
         engine::Object* uiObject = world().find("UI");
         ASSERT_NE(uiObject, nullptr);
         ui = uiObject->getComponent<KvUserInterface>();
@@ -102,20 +97,6 @@ protected:
         }
     }
 
-    static void FillPools() {
-        // Copies made while filling register further copies of their own effects and
-        // drops, so fill until a pass changes nothing.
-        for (bool grew = true; grew;) {
-            grew = false;
-            for (std::size_t i = 0; i < KvObjectPoolManager::poolList.size(); ++i) {
-                Pool& pool = *KvObjectPoolManager::poolList[i];
-                if (pool.GetTotalCount() >= kPoolHeadroom || !pool.GetTemplate()) continue;
-                KvObjectPoolManager::New(pool.GetTemplate(), kPoolHeadroom, false);
-                grew = true;
-            }
-        }
-    }
-
     static std::vector<int> PoolTotals() {
         std::vector<int> totals;
         for (const auto& pool : KvObjectPoolManager::poolList) totals.push_back(pool->GetTotalCount());
@@ -136,7 +117,7 @@ protected:
         EXPECT_EQ(GameControler::gc->GetGameState(), GameState::Playing);
         const std::vector<WeaponValues> atStart = Weapons();
         frame();
-        if (first) FillPools();
+        if (first) fillPools(); // every later game must find enough copies
         InstallPlugins();
         seconds(kPlaySeconds);
         ui->QuitGame(); // 100 damage through the shield: the ship has 100 health

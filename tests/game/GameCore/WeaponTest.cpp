@@ -58,6 +58,34 @@ protected:
         engine::Object& copy = world().instantiate(t, at, engine::kQuatIdentity);
         return *copy.getComponent<Weapon>();
     }
+    // A gun firing bursts of `numPerShoot` shots `perShootDelay` apart every `cooldown`.
+    Weapon& Burst(float cooldown, float perShootDelay, int numPerShoot) {
+        return Gun([=](Weapon& w) {
+            w.cooldown = cooldown;
+            w.perShootDelay = perShootDelay;
+            w.numPerShoot = numPerShoot;
+        });
+    }
+    // Two shots 0.3 s apart every second, then two plug-ins: a 0.1 s shorter delay, and two
+    // more shots that only fit with it. Taking the delay off first cannot fit.
+    struct Stacked {
+        Weapon& gun;
+        std::shared_ptr<WeaponPlugin> faster, more;
+    };
+    Stacked StackedPlugins() {
+        Stacked s{Burst(1.0f, 0.3f, 2), Plugin(WeaponPluginType::PerShootDelay, 5.0f, 0, 0.1f),
+                  Plugin(WeaponPluginType::NumPerShoot, 5.0f, 2)};
+        s.gun.InstallPlugin(s.faster);
+        s.gun.InstallPlugin(s.more);
+        return s;
+    }
+    // Arms `gun` against the enemies and fires once the first cooldown is over: 32 frames
+    // for the 0.5 s of the default gun.
+    void FireFirstBurst(Weapon& gun) {
+        gun.WeaponEnable(enemies);
+        frames(32);
+        gun.Shoot();
+    }
     int Shots() { return ActiveCopies(bullet->object()); }
     std::vector<ShootObject*> LiveShots() {
         std::vector<ShootObject*> out;
@@ -126,11 +154,7 @@ TEST_F(WeaponTest, FirstBurstOnlyAfterOneCooldown) {
 }
 
 TEST_F(WeaponTest, BurstShotsComeTheirDelayApartEachWithItsSound) {
-    Weapon& gun = Gun([](Weapon& w) {
-        w.numPerShoot = 3;
-        w.perShootDelay = 0.2f;
-        w.cooldown = 2.0f;
-    });
+    Weapon& gun = Burst(2.0f, 0.2f, 3);
     gun.WeaponEnable(enemies);
     frames(128);
     gun.Shoot();
@@ -166,9 +190,7 @@ TEST_F(WeaponTest, ShotsCarryTheWeaponsValues) {
         w.hitPoint = 7;
         w.igroneShield = true;
     });
-    gun.WeaponEnable(enemies);
-    frames(32);
-    gun.Shoot();
+    FireFirstBurst(gun);
     ASSERT_EQ(LiveShots().size(), 1u);
     ShootObject& shot = *LiveShots().front();
     EXPECT_FLOAT_EQ(shot.mSpeed, 12.0f);
@@ -216,9 +238,7 @@ TEST_F(WeaponTest, SpreadTurnsOnlyTheYawWithinItsBound) {
 TEST_F(WeaponTest, WithoutSpreadShotsLeaveExactlyAlongTheMuzzle) {
     const engine::Quat muzzle = engine::euler(20, 30, 5);
     Weapon& gun = Gun([](Weapon& w) { w.numPerShoot = 1; }, engine::kVec3Zero, muzzle);
-    gun.WeaponEnable(enemies);
-    frames(32);
-    gun.Shoot();
+    FireFirstBurst(gun);
     ASSERT_EQ(LiveShots().size(), 1u);
     EXPECT_LT(engine::angle(LiveShots().front()->transform().rotation(), muzzle), 1e-3f);
 }
@@ -227,9 +247,7 @@ TEST_F(WeaponTest, WeaponWithoutMuzzleFiresFromItsOwnPose) {
     Weapon& gun = Gun([](Weapon& w) { w.bulletSpeed = 0.0f; }, Vec3(3, 0, 1));
     gun.shootPoint = nullptr;
     gun.transform().setRotation(engine::euler(0, 45, 0));
-    gun.WeaponEnable(enemies);
-    frames(32);
-    gun.Shoot();
+    FireFirstBurst(gun);
     ASSERT_EQ(LiveShots().size(), 1u);
     EXPECT_EQ(LiveShots().front()->transform().position(), Vec3(3, 0, 1));
     EXPECT_LT(engine::angle(LiveShots().front()->transform().rotation(), engine::euler(0, 45, 0)), 1e-3f);
@@ -246,9 +264,7 @@ TEST_F(WeaponTest, WeaponWithoutItsTemplateKeepsItsTimingAndSounds) {
             w.cooldown = 0.5f;
         });
         const std::size_t soundsBefore = Played("bang");
-        gun.WeaponEnable(enemies);
-        frames(32);
-        gun.Shoot();
+        FireFirstBurst(gun);
         frames(7);
         gun.Shoot(); // still cooling down
         frames(40);
@@ -273,9 +289,7 @@ TEST_F(WeaponTest, RocketsPickATargetWithinRange) {
         w.timeUp = 3.0f;
         w.bulletSpeed = 0.0f;
     });
-    gun.WeaponEnable(enemies);
-    frames(32);
-    gun.Shoot();
+    FireFirstBurst(gun);
     auto launched = ActiveCopyList(rocket.object());
     ASSERT_EQ(launched.size(), 1u);
     ShootObject& shot = *launched.front()->getComponent<ShootObject>();
@@ -336,9 +350,7 @@ TEST_F(WeaponTest, BeamsRideOnTheirWeapon) {
         w.continueHit = true;
         w.continueDamage = 4;
     });
-    gun.WeaponEnable(enemies);
-    frames(32);
-    gun.Shoot();
+    FireFirstBurst(gun);
     auto launched = ActiveCopyList(beam.object());
     ASSERT_EQ(launched.size(), 1u);
     ShootObject& shot = *launched.front()->getComponent<ShootObject>();
@@ -446,11 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PluginCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WeaponTest, ShotCountChangesWithinTheCooldown) {
-    Weapon& gun = Gun([](Weapon& w) {
-        w.cooldown = 1.0f;
-        w.perShootDelay = 0.3f;
-        w.numPerShoot = 1;
-    });
+    Weapon& gun = Burst(1.0f, 0.3f, 1);
     EXPECT_TRUE(gun.AddSubNumPerShoot(1));
     EXPECT_TRUE(gun.AddSubNumPerShoot(1));
     EXPECT_EQ(gun.numPerShoot, 3);
@@ -468,11 +476,7 @@ TEST_F(WeaponTest, ShotCountChangesWithinTheCooldown) {
 }
 
 TEST_F(WeaponTest, CooldownAndDelayChangesWithinTheirLimits) {
-    Weapon& gun = Gun([](Weapon& w) {
-        w.cooldown = 1.0f;
-        w.perShootDelay = 0.2f;
-        w.numPerShoot = 3;
-    });
+    Weapon& gun = Burst(1.0f, 0.2f, 3);
     EXPECT_FALSE(gun.SpeedUpNDownCooldown(-0.5f)); // 0.5 < 0.6
     EXPECT_TRUE(gun.SpeedUpNDownCooldown(-0.3f));
     EXPECT_FLOAT_EQ(gun.cooldown, 0.7f);
@@ -485,15 +489,7 @@ TEST_F(WeaponTest, CooldownAndDelayChangesWithinTheirLimits) {
 }
 
 TEST_F(WeaponTest, ReversalThatNoLongerFitsIsSkippedSilently) {
-    Weapon& gun = Gun([](Weapon& w) {
-        w.cooldown = 1.0f;
-        w.perShootDelay = 0.3f;
-        w.numPerShoot = 2;
-    });
-    auto faster = Plugin(WeaponPluginType::PerShootDelay, 5.0f, 0, 0.1f);
-    auto more = Plugin(WeaponPluginType::NumPerShoot, 5.0f, 2);
-    gun.InstallPlugin(faster);
-    gun.InstallPlugin(more);
+    auto [gun, faster, more] = StackedPlugins();
     ASSERT_EQ(gun.numPerShoot, 4);
     ASSERT_FLOAT_EQ(gun.perShootDelay, 0.2f);
     gun.UninstallPlugin(faster); // 0.3 would exceed 1.0 / 4
@@ -508,15 +504,7 @@ TEST_F(WeaponTest, ReversalThatNoLongerFitsIsSkippedSilently) {
 }
 
 TEST_F(WeaponTest, ASkippedReversalWaitsAndLandsAtTheNextArming) {
-    Weapon& gun = Gun([](Weapon& w) {
-        w.cooldown = 1.0f;
-        w.perShootDelay = 0.3f;
-        w.numPerShoot = 2;
-    });
-    auto faster = Plugin(WeaponPluginType::PerShootDelay, 5.0f, 0, 0.1f);
-    auto more = Plugin(WeaponPluginType::NumPerShoot, 5.0f, 2);
-    gun.InstallPlugin(faster);
-    gun.InstallPlugin(more);
+    auto [gun, faster, more] = StackedPlugins();
     gun.UninstallPlugin(faster); // 0.3 would exceed 1.0 / 4 now
     gun.UninstallPlugin(more);
     ASSERT_FLOAT_EQ(gun.perShootDelay, 0.2f);
@@ -529,11 +517,7 @@ TEST_F(WeaponTest, ASkippedReversalWaitsAndLandsAtTheNextArming) {
 }
 
 TEST_F(WeaponTest, ASkippedReversalLandsAtTheTickThatMakesRoomForIt) {
-    Weapon& gun = Gun([](Weapon& w) {
-        w.cooldown = 1.0f;
-        w.perShootDelay = 0.3f;
-        w.numPerShoot = 2;
-    });
+    Weapon& gun = Burst(1.0f, 0.3f, 2);
     gun.WeaponEnable(enemies);
     // The delay plug-in runs out first, while the extra shots still need the short delay.
     gun.InstallPlugin(Plugin(WeaponPluginType::PerShootDelay, 0.25f, 0, 0.1f));
@@ -649,11 +633,7 @@ TEST_F(WeaponTest, ArmingAgainReversesLastLifesPluginsAndKeepsReady) {
 }
 
 TEST_F(WeaponTest, DeactivationEndsBurstsAndLoops) {
-    Weapon& gun = Gun([](Weapon& w) {
-        w.numPerShoot = 3;
-        w.perShootDelay = 0.2f;
-        w.cooldown = 1.0f;
-    });
+    Weapon& gun = Burst(1.0f, 0.2f, 3);
     gun.AutomaticShoot(true);
     gun.WeaponEnable(enemies);
     frames(64);

@@ -28,6 +28,12 @@ protected:
     void Run() { Controler().SetGameState(GameState::Playing); }
     void GameOver() { Controler().SetGameState(GameState::GameOver); }
     void Menu() { Controler().SetGameState(GameState::Prepare); }
+    // A frame for the scheduler to start in, then a game to its game over.
+    void EndFirstGame() {
+        frame();
+        Run();
+        GameOver();
+    }
     // A whole run: start, game over, back to the menu.
     void PlayOnce() {
         Run();
@@ -146,9 +152,7 @@ TEST_F(AdScheduling, EveryThirdGameOverShowsAnInterstitialTwoGameSecondsLater) {
 TEST_F(AdScheduling, TheInterstitialWaitStandsStillWhileTheGameIsPaused) {
     AdDisplayer& a = MakeScheduler();
     a.gamesPerInterstitial = 1;
-    frame();
-    Run();
-    GameOver();
+    EndFirstGame();
     seconds(1.0);
     world().clock().setTimeScale(0.0f);
     frames(500);
@@ -162,9 +166,7 @@ TEST_F(AdScheduling, ANoDelayInterstitialShowsAtTheGameOver) {
     AdDisplayer& a = MakeScheduler();
     a.gamesPerInterstitial = 1;
     a.showInterstitialDelay = 0.0f;
-    frame();
-    Run();
-    GameOver();
+    EndFirstGame();
     EXPECT_EQ(ads->interstitialsShown, 1);
 }
 
@@ -210,9 +212,7 @@ TEST_F(AdScheduling, ALaterSchedulerRemovesItselfSoEachGameOverCountsOnce) {
 TEST_F(AdScheduling, ThePendingInterstitialSurvivesASceneChange) {
     AdDisplayer& a = MakeScheduler();
     a.gamesPerInterstitial = 1;
-    frame();
-    Run();
-    GameOver();
+    EndFirstGame();
     engine::Scene& old = world().activeScene();
     world().setActiveScene(world().createScene("next"));
     world().unloadScene(old);
@@ -225,9 +225,7 @@ TEST_F(AdScheduling, TheClosedInterstitialIsReportedOnlyInDebugMode) {
     AdDisplayer& a = MakeScheduler();
     a.gamesPerInterstitial = 1;
     a.showInterstitialDelay = 0.0f;
-    frame();
-    Run();
-    GameOver();
+    EndFirstGame();
     frame();
     EXPECT_FALSE(log().contains("Interstitial closed from"));
     EXPECT_TRUE(ads->messages.empty());

@@ -57,6 +57,34 @@ protected:
     static void place(ParticleEmitter& e, Vec3 at, float size, Vec3 velocity = Vec3(0.0f)) {
         e.emit(engine::EmitParams{}.at(at).moving(velocity).sized(size), 1);
     }
+    // Props tracked by `paster` in order, prop i at at[i].
+    std::vector<Object*> trackedProps(Stravane::particlePaster& paster, const std::vector<Vec3>& at) {
+        std::vector<Object*> props;
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            props.push_back(&world().createObject("Prop" + std::to_string(i)));
+            props.back()->transform().setPosition(at[i]);
+            paster.Add(&props.back()->transform());
+        }
+        return props;
+    }
+    // A timed paster on a quiet emitter whose particles live `lifetime` seconds, and two
+    // objects it does not track yet: A at (1, 0, 0) and B at (0, 2, 0).
+    struct TimedPaster {
+        ParticleEmitter& e;
+        Stravane::particlePaster_LifeTime& paster;
+        Object& a;
+        Object& b;
+    };
+    TimedPaster timedPaster(float lifetime) {
+        Object& host = world().createObject("Paster");
+        auto& e = quietEmitter(host);
+        e.startLifetime = lifetime;
+        TimedPaster rig{e, host.addComponent<Stravane::particlePaster_LifeTime>(), world().createObject("A"),
+                        world().createObject("B")};
+        rig.a.transform().setPosition(Vec3(1, 0, 0));
+        rig.b.transform().setPosition(Vec3(0, 2, 0));
+        return rig;
+    }
     ParticleDamageProbe* probe = nullptr;
 };
 
@@ -171,12 +199,7 @@ TEST_F(ParticleUtilityTest, PasterPinsOneParticlePerTrackedObject) {
     auto& e = quietEmitter(host);
     e.startSpeed = 3.0f;
     auto& paster = host.addComponent<Stravane::particlePaster>();
-    std::vector<Object*> props;
-    for (int i = 0; i < 3; ++i) {
-        props.push_back(&world().createObject("Prop" + std::to_string(i)));
-        props.back()->transform().setPosition(Vec3(static_cast<float>(i) * 2.0f, 1, 0));
-        paster.Add(&props.back()->transform());
-    }
+    std::vector<Object*> props = trackedProps(paster, {Vec3(0, 1, 0), Vec3(2, 1, 0), Vec3(4, 1, 0)});
     paster.Add(&props[0]->transform());
     EXPECT_EQ(paster.others.size(), 3u) << "an object is tracked once";
     e.emit(1);
@@ -205,12 +228,7 @@ TEST_F(ParticleUtilityTest, PasterKeepsEachMarkerWhenAnotherObjectLeaves) {
     Object& host = world().createObject("Paster");
     auto& e = quietEmitter(host);
     auto& paster = host.addComponent<Stravane::particlePaster>();
-    std::vector<Object*> props;
-    for (int i = 0; i < 3; ++i) {
-        props.push_back(&world().createObject("Prop" + std::to_string(i)));
-        props.back()->transform().setPosition(Vec3(static_cast<float>(i) * 2.0f, 0, 0));
-        paster.Add(&props.back()->transform());
-    }
+    std::vector<Object*> props = trackedProps(paster, {Vec3(0, 0, 0), Vec3(2, 0, 0), Vec3(4, 0, 0)});
     frame();
     ASSERT_EQ(e.particleCount(), 3);
     const std::uint32_t kept1 = e.particles()[1].id;
@@ -245,11 +263,7 @@ TEST_F(ParticleUtilityTest, PasterMakesItsOwnEmitterAndAutoRemovesInactiveNeighb
     Object& host = world().createObject("Paster");
     auto& paster = host.addComponent<Stravane::particlePaster>();
     paster.autoRemove = true;
-    std::vector<Object*> props;
-    for (int i = 0; i < 4; ++i) {
-        props.push_back(&world().createObject("Prop" + std::to_string(i)));
-        paster.Add(&props.back()->transform());
-    }
+    std::vector<Object*> props = trackedProps(paster, std::vector<Vec3>(4, Vec3(0.0f)));
     frame();
     ASSERT_TRUE(paster.particle);
     EXPECT_EQ(host.getComponent<ParticleEmitter>(), paster.particle.get());
@@ -275,15 +289,8 @@ TEST_F(ParticleUtilityTest, PasterWithMoreObjectsThanCapacityPinsWhatFits) {
 }
 
 TEST_F(ParticleUtilityTest, TimedPasterCountsDownAndDropsAtPointTwo) {
-    Object& host = world().createObject("Paster");
-    auto& e = quietEmitter(host);
-    e.startLifetime = 3.0f;
+    auto [e, paster, a, b] = timedPaster(3.0f);
     e.startSize = 0.7f;
-    auto& paster = host.addComponent<Stravane::particlePaster_LifeTime>();
-    Object& a = world().createObject("A");
-    Object& b = world().createObject("B");
-    a.transform().setPosition(Vec3(1, 0, 0));
-    b.transform().setPosition(Vec3(0, 2, 0));
     paster.Add(&a.transform());
     ASSERT_EQ(e.particleCount(), 1);
     EXPECT_FLOAT_EQ(e.particles()[0].startSize, 0.7f);
@@ -315,14 +322,7 @@ TEST_F(ParticleUtilityTest, TimedPasterCountsDownAndDropsAtPointTwo) {
 // When the oldest entry expires, the next one keeps its own marker: no marker is left where
 // no object is.
 TEST_F(ParticleUtilityTest, TimedPasterLeavesNoMarkerBehindWhenAnEntryExpires) {
-    Object& host = world().createObject("Paster");
-    auto& e = quietEmitter(host);
-    e.startLifetime = 1.0f;
-    auto& paster = host.addComponent<Stravane::particlePaster_LifeTime>();
-    Object& a = world().createObject("A");
-    Object& b = world().createObject("B");
-    a.transform().setPosition(Vec3(1, 0, 0));
-    b.transform().setPosition(Vec3(0, 2, 0));
+    auto [e, paster, a, b] = timedPaster(1.0f);
     paster.Add(&a.transform());
     frames(32);
     paster.Add(&b.transform());

@@ -286,6 +286,8 @@ protected:
         KvObjectPoolManager::New(&tpl.object(), 1);
         return tpl;
     }
+    // A started copy of the shielded template.
+    Unit& ShieldedUnit(int shield = 10) { return Start<Unit>(ShieldedTemplate(shield).object()); }
     // Frames until curShield differs from its current value (at most `limit`).
     int FramesUntilShieldChanges(Unit& u, int limit = 400) {
         const int before = u.GetCurShield();
@@ -300,8 +302,7 @@ protected:
 };
 
 TEST_F(UnitShield, InitShowsTheShield) {
-    Unit& tpl = ShieldedTemplate();
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit();
     EXPECT_TRUE(unit.shieldObject->activeSelf());
     EXPECT_EQ(ActiveCopies(*up), 1);
     EXPECT_EQ(unit.GetCurShield(), 10);
@@ -309,8 +310,7 @@ TEST_F(UnitShield, InitShowsTheShield) {
 }
 
 TEST_F(UnitShield, RegeneratesAfterTheStartDelay) {
-    Unit& tpl = ShieldedTemplate();
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit();
     // The full shield waits a frame, gains nothing, then waits 0.25 s (16 frames).
     frames(3);
     unit.ApplyDamage(6, false, false);
@@ -327,8 +327,7 @@ TEST_F(UnitShield, RegeneratesAfterTheStartDelay) {
 }
 
 TEST_F(UnitShield, EveryHitRestartsTheStartDelay) {
-    Unit& tpl = ShieldedTemplate();
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit();
     frames(2); // past the full shield's one-frame wait, into the 0.25 s wait that ends at frame 17
     unit.ApplyDamage(6, false, false);
     frames(47);                       // frame 49: inside the start delay that began at frame 17
@@ -341,8 +340,7 @@ TEST_F(UnitShield, EveryHitRestartsTheStartDelay) {
 }
 
 TEST_F(UnitShield, HitDuringTheFullShieldFrameGainsOnceFirst) {
-    Unit& tpl = ShieldedTemplate();
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit();
     unit.ApplyDamage(3, false, false); // the routine is in its one-frame wait
     ASSERT_EQ(unit.GetCurShield(), 7);
     frame();
@@ -353,8 +351,7 @@ TEST_F(UnitShield, HitDuringTheFullShieldFrameGainsOnceFirst) {
 }
 
 TEST_F(UnitShield, BrokenShieldComesBackWithItsEffect) {
-    Unit& tpl = ShieldedTemplate();
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit();
     frames(2);
     unit.ApplyDamage(15, false, false);
     EXPECT_EQ(unit.GetCurShield(), 0);
@@ -371,8 +368,7 @@ TEST_F(UnitShield, BrokenShieldComesBackWithItsEffect) {
 }
 
 TEST_F(UnitShield, SmallShieldShowsItsEffectAtEveryStepEvenWhenFull) {
-    Unit& tpl = ShieldedTemplate(2); // not above perGainShieldValue
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit(2); // not above perGainShieldValue
     ASSERT_EQ(ActiveCopies(*up), 1);
     // Full at every step: a frame's wait, a gain step, 0.25 s; steps at frames 1, 18 and 35.
     frames(34);
@@ -383,8 +379,7 @@ TEST_F(UnitShield, SmallShieldShowsItsEffectAtEveryStepEvenWhenFull) {
 }
 
 TEST_F(UnitShield, UnitWithoutShieldHasNoRegeneration) {
-    Unit& tpl = ShieldedTemplate(0);
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit(0);
     unit.shieldObject->setActive(false);
     EXPECT_FALSE(unit.shieldObject->activeSelf());
     EXPECT_EQ(ActiveCopies(*up), 0);
@@ -396,8 +391,7 @@ TEST_F(UnitShield, UnitWithoutShieldHasNoRegeneration) {
 }
 
 TEST_F(UnitShield, GainsStayWithinTheMaximums) {
-    Unit& tpl = ShieldedTemplate();
-    Unit& unit = Start<Unit>(tpl.object());
+    Unit& unit = ShieldedUnit();
     unit.ApplyDamage(25, true, false);
     unit.GainHP(10);
     EXPECT_EQ(unit.GetCurHealth(), 35);

@@ -39,6 +39,15 @@ protected:
     }
     std::size_t count(const std::string& name) const { return live(name).size(); }
 
+    // A model 01 with only its first gun (no second spawn point, no flash), every 0.1 s.
+    EnemyShip_01& singleGun(Object& ship) {
+        auto& gun = ship.addComponent<EnemyShip_01>();
+        gun.Bullet = &shotTemplate("Bullet");
+        gun.ShotSpawn01 = &spawn(ship, "S1", Vec3(0));
+        gun.fireRate = 0.1f;
+        return gun;
+    }
+
     // Runs physics steps (and the frames around them) until `steps` more steps have run.
     void steps(int n) {
         const float target = world().clock().fixedTime() + 0.02f * static_cast<float>(n) - 1e-4f;
@@ -112,10 +121,7 @@ TEST_F(EnemyShipTest, FlashFollowsTheShipAndTheShipKeepsItsParent) {
 
 TEST_F(EnemyShipTest, MissingTemplatesOrSpawnPointsFireNothingAndKeepTheTimer) {
     Object& ship = world().createObject("Ship");
-    auto& gun = ship.addComponent<EnemyShip_01>();
-    gun.Bullet = &shotTemplate("Bullet");
-    gun.ShotSpawn01 = &spawn(ship, "S1", Vec3(0));
-    gun.fireRate = 0.1f;
+    auto& gun = singleGun(ship);
     frames(2);
     EXPECT_EQ(count("Bullet"), 1u); // spawn 02 missing, no flash template
     EXPECT_FLOAT_EQ(gun.nextFire, 0.12f);
@@ -239,11 +245,7 @@ TEST_F(EnemyShip03Test, EachTwinVolleyLogsOneNumberBelowAHundred) {
 }
 
 TEST_F(EnemyShipTest, NothingFiresWhileTheGameClockIsStopped) {
-    Object& ship = world().createObject("Ship");
-    auto& gun = ship.addComponent<EnemyShip_01>();
-    gun.Bullet = &shotTemplate("Bullet");
-    gun.ShotSpawn01 = &spawn(ship, "S1", Vec3(0));
-    gun.fireRate = 0.1f;
+    singleGun(world().createObject("Ship"));
     frames(2);
     ASSERT_EQ(count("Bullet"), 1u);
     world().clock().setTimeScale(0.0f);

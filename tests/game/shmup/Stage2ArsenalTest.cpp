@@ -138,6 +138,17 @@ protected:
         a.secondaryWeapons = {missile, shield};
         return a;
     }
+    // The player in `mode`, started with the shield selected (secondary weapon 1), holding
+    // its fire since the last frame with no delay left.
+    Arsenal& HoldingTheShield(Mode mode) {
+        Arsenal& a = Player(mode);
+        a.secondaryWeaponSelected = 1;
+        frame();
+        a.nextSecondaryFire = 0.0f;
+        a.PressSecondaryFire(true);
+        frame();
+        return a;
+    }
 
     int Count(const std::string& name) {
         int n = 0;
@@ -394,12 +405,7 @@ TEST_F(Stage2ArsenalTest, KeptWeaponIsReadyExactlyInPaidFrames) {
 }
 
 TEST_F(Stage2ArsenalTest, LoopingSoundPlaysOnceAcrossPaidFramesAndSurvivesOneShots) {
-    Arsenal& a = Player(Mode::fireForever);
-    a.secondaryWeaponSelected = 1;
-    frame();
-    a.nextSecondaryFire = 0.0f;
-    a.PressSecondaryFire(true);
-    frame();
+    Arsenal& a = HoldingTheShield(Mode::fireForever);
     ASSERT_TRUE(source->isPlaying());
     EXPECT_EQ(source->clip.get(), laserSfx.get());
     const float t = source->time();
@@ -422,12 +428,7 @@ TEST_F(Stage2ArsenalTest, LoopingSoundPlaysOnceAcrossPaidFramesAndSurvivesOneSho
 }
 
 TEST_F(Stage2ArsenalTest, ChangingSecondaryWeapon) {
-    Arsenal& a = Player(Mode::autofire);
-    a.secondaryWeaponSelected = 1;
-    frame();
-    a.nextSecondaryFire = 0.0f;
-    a.PressSecondaryFire(true);
-    frame();
+    Arsenal& a = HoldingTheShield(Mode::autofire);
     ASSERT_TRUE(field->readyTofire);
     // The same weapon: nothing changes, not even the delay.
     a.ChangeSecondaryWeapon(1);
