@@ -29,6 +29,7 @@
 #include "engine/log/TextFormat.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/ServicesSystem.h"
+#include "game/Scripts/NetworkKits/SecretMask.h"
 
 ENGINE_COMPONENT(KorvathNetwork);
 
@@ -55,21 +56,6 @@ void Poke(int fd) {
     do {
         written = ::write(fd, &stop, 1);
     } while (written < 0 && errno == EINTR);
-}
-
-// `text` with every occurrence of `secret` masked.
-std::string Masked(std::string_view text, std::string_view secret) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t from = 0;
-    if (!secret.empty()) {
-        for (std::size_t at; (at = text.find(secret, from)) != std::string_view::npos; from = at + secret.size()) {
-            out.append(text.substr(from, at - from));
-            out.append(KorvathNetwork::kPasswordMask);
-        }
-    }
-    out.append(text.substr(from));
-    return out;
 }
 
 void AppendUtf8(std::string& out, std::uint32_t cp) {
@@ -118,12 +104,11 @@ void AppendForLog(std::string& out, std::uint32_t cp) {
     }
 }
 
-// What the server sent, as a safe log line: only the bytes received, the password masked,
-// decoded as UTF-8 with each invalid sequence replaced by U+FFFD, control characters escaped.
-std::string TextForLog(std::string_view received, std::string_view password) {
+// What the server sent, as a safe log line: only the bytes received (the password already
+// masked, before decoding, so no escape or replacement can split it), decoded as UTF-8 with
+// each invalid sequence replaced by U+FFFD, control characters escaped.
+std::string TextForLog(std::string_view bytes) {
     constexpr std::uint32_t kReplacement = 0xFFFD;
-    // Masked before decoding, so no escape or replacement can split the password.
-    const std::string bytes = Masked(received, password);
     std::string out;
     out.reserve(bytes.size());
     const std::size_t n = bytes.size();
@@ -201,9 +186,15 @@ enum class Received { Data,
                       Failed,
                       Ended };
 
+// A line of what the server sent, when there is any.
+void LogReceived(const std::string& bytes) {
+    if (!bytes.empty()) engine::Log::log(TextForLog(bytes));
+}
+
 // Waits for the next block from the server, or for the main thread to end the thread. How
-// the connection ended is noted before the line that says so.
-Received ReceiveBlock(int socket, int wakeFd, std::atomic<Ending>& ending,
+// the connection ended is noted before the line that says so; what `mask` still holds back
+// of the server's text comes before both, as the text ends there.
+Received ReceiveBlock(int socket, int wakeFd, std::atomic<Ending>& ending, SecretMask& mask,
                       std::array<char, KorvathNetwork::kBlockSize>& block, std::size_t& size) {
     for (;;) {
         pollfd fds[2] = {{socket, POLLIN, 0}, {wakeFd, POLLIN, 0}};
@@ -211,22 +202,28 @@ Received ReceiveBlock(int socket, int wakeFd, std::atomic<Ending>& ending,
         if (ready < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
+            LogReceived(mask.finish());
             ending.store(Ending::Failed);
             engine::Log::error("Score server: waiting for data failed: " + ErrnoText(error));
             return Received::Failed;
         }
-        if (fds[1].revents != 0) return Received::Ended;
+        if (fds[1].revents != 0) {
+            LogReceived(mask.finish());
+            return Received::Ended;
+        }
         if (fds[0].revents == 0) continue;
         const ssize_t n = ::recv(socket, block.data(), block.size(), 0);
         if (n < 0) {
             if (errno == EINTR) continue;
             const int error = errno;
+            LogReceived(mask.finish());
             ending.store(Ending::Failed);
             engine::Log::error("Score server: receiving failed: " + ErrnoText(error));
             return Received::Failed;
         }
         if (n == 0) {
             // Without this the loop would read the closed socket forever.
+            LogReceived(mask.finish());
             ending.store(Ending::Closed);
             engine::Log::log("Score server closed the connection");
             return Received::Closed;
@@ -277,7 +274,7 @@ struct KorvathNetwork::Attempt {
         CloseFd(cancelWrite);
     }
 
-    void note(engine::LogLevel level, std::string_view text) { lines.push_back({level, Masked(text, secret)}); }
+    void note(engine::LogLevel level, std::string_view text) { lines.push_back({level, SecretMask::masked(text, secret, kPasswordMask)}); }
 
     void cancel() {
         {
@@ -571,26 +568,39 @@ void KorvathNetwork::ReceiveMessages(int socket, int wakeFd, std::string passwor
                                      std::shared_ptr<std::atomic<Ending>> ending) {
     std::array<char, kBlockSize> block{};
     std::size_t size = 0;
-    if (ReceiveBlock(socket, wakeFd, *ending, block, size) != Received::Data) return;
+    // One mask over all the blocks: a password that the server splits between two blocks
+    // must not reach the log in halves.
+    SecretMask mask(password, std::string(kPasswordMask));
+    if (ReceiveBlock(socket, wakeFd, *ending, mask, block, size) != Received::Data) return;
     const bool asked = Contains(block, size, "password");
-    if (!asked) ending->store(Ending::Rejected);
-    engine::Log::log(TextForLog(std::string_view(block.data(), size), password));
+    std::string text = mask.next(std::string_view(block.data(), size));
+    if (!asked) {
+        text += mask.finish();
+        ending->store(Ending::Rejected);
+    }
+    LogReceived(text);
     if (!asked) return;
 
     engine::Log::log("S");
     if (const int error = SendAll(socket, password); error != 0) {
+        LogReceived(mask.finish());
         ending->store(Ending::Failed);
         LogSendFailure(error);
         return;
     }
-    if (ReceiveBlock(socket, wakeFd, *ending, block, size) != Received::Data) return;
-    if (!Contains(block, size, acceptanceWord)) {
+    if (ReceiveBlock(socket, wakeFd, *ending, mask, block, size) != Received::Data) return;
+    // The reply is not logged; it only settles what the greeting held back.
+    const bool accepted = Contains(block, size, acceptanceWord);
+    text = mask.next(std::string_view(block.data(), size), false);
+    if (!accepted) {
+        text += mask.finish();
         ending->store(Ending::Rejected);
-        return;
     }
+    LogReceived(text);
+    if (!accepted) return;
 
-    while (ReceiveBlock(socket, wakeFd, *ending, block, size) == Received::Data)
-        engine::Log::log(TextForLog(std::string_view(block.data(), size), password));
+    while (ReceiveBlock(socket, wakeFd, *ending, mask, block, size) == Received::Data)
+        LogReceived(mask.next(std::string_view(block.data(), size)));
 }
 
 void KorvathNetwork::PostScore() {

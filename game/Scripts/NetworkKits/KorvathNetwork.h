@@ -22,8 +22,9 @@
 // or reset by the server, rejected, or failed) the connect button opens a new one.
 //
 // Text goes both ways as UTF-8 without framing. The threads hold copies of what they
-// need and no pointer to this object; logged text has the password masked, control and
-// invisible format characters escaped and invalid UTF-8 replaced.
+// need and no pointer to this object; logged text has the password masked (also where
+// the server splits it between blocks), control and invisible format characters escaped
+// and invalid UTF-8 replaced.
 class KorvathNetwork : public engine::Behaviour {
 public:
     // A text setting that scene dumps do not reveal.

@@ -771,6 +771,42 @@ TEST_F(ScoreServerClient, TheLogNeverHoldsThePasswordNorInvisibleFormatCharacter
     EXPECT_FALSE(LoggedAnywhere(secret));
 }
 
+TEST_F(ScoreServerClient, APasswordSplitBetweenTwoBlocksIsMaskedWhereverTheSplitFalls) {
+    // One write per half, apart in time, so each half arrives as a block of its own.
+    std::vector<Server::Action> script = {Server::Send("password?"), Server::ExpectText(kPassword),
+                                          Server::Send("kvok"), Server::Sleep(100)};
+    std::string expected;
+    for (std::size_t cut = 1; cut < kPassword.size(); ++cut) {
+        const std::string tag = "#" + std::to_string(cut) + ":";
+        script.push_back(Server::Send(tag + kPassword.substr(0, cut)));
+        script.push_back(Server::Sleep(60));
+        script.push_back(Server::Send(kPassword.substr(cut) + "."));
+        script.push_back(Server::Sleep(60));
+        expected += tag + "(hidden).";
+    }
+    script.push_back(Server::Send("##"));
+    script.push_back(Server::Idle());
+    Server server(script);
+    KorvathNetwork& client = MakeClient(server.port());
+    ASSERT_TRUE(Connect(client));
+    ASSERT_TRUE(WaitForLog(LogLevel::Log, "##"));
+    Quit();
+    ASSERT_TRUE(server.waitForEof());
+
+    const std::vector<std::string> lines = Plain();
+    const auto s = std::find(lines.begin(), lines.end(), "S");
+    ASSERT_NE(s, lines.end());
+    std::string logged;
+    for (auto it = s + 1; it != lines.end(); ++it) {
+        std::string line = *it;
+        for (std::size_t at; (at = line.find("(hidden)")) != std::string::npos;) line.erase(at, 8);
+        EXPECT_EQ(line.find_first_of("abcdefghijklmnopqrstuvwxyz"), std::string::npos)
+            << "no letter of the password shows: " << *it;
+        logged += *it;
+    }
+    EXPECT_EQ(logged, expected + "##");
+}
+
 TEST_F(ScoreServerClient, ThePasswordIsMaskedInTheClientsOwnLinesToo) {
     KorvathNetwork& client = MakeClient(Server::UnusedPort(), "scores-" + kPassword + ".example");
     client.resolver = NoSuchHost;
