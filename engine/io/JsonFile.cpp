@@ -63,6 +63,125 @@ std::string reasonOf(const std::string& what) {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// Opens a file for reading without waiting for the writer of a pipe; reads block from
+// then on (a pipe still ends when its writer does). -1 with `error` set when it fails.
+int openForReading(const std::filesystem::path& path, int& error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// A file read a little at a time, as far as its reader asks and never past `limit` bytes.
+class ChunkedFile {
+public:
+    ChunkedFile(int fd, std::size_t limit) : fd_(fd), left_(limit) {}
+    ~ChunkedFile() { ::close(fd_); }
+    ChunkedFile(const ChunkedFile&) = delete;
+    ChunkedFile& operator=(const ChunkedFile&) = delete;
+
+    bool atEnd() {
+        if (at_ == size_) fill();
+        return at_ == size_;
+    }
+    char current() const { return buffer_[at_]; }
+    void advance() { ++at_; }
+
+private:
+    void fill() {
+        at_ = size_ = 0;
+        while (left_ > 0) {
+            ssize_t n = ::read(fd_, buffer_, std::min(sizeof buffer_, left_));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) left_ = 0; // the end, or a fault the parse then sees as the end
+            else {
+                size_ = static_cast<std::size_t>(n);
+                left_ -= size_;
+            }
+            return;
+        }
+    }
+
+    int fd_;
+    std::size_t left_;
+    char buffer_[4096];
+    std::size_t at_ = 0;
+    std::size_t size_ = 0;
+};
+
+// The parser's view of a ChunkedFile; the default one stands for its end.
+class ChunkedIterator {
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = char;
+
+    ChunkedIterator() = default;
+    explicit ChunkedIterator(ChunkedFile* file) : file_(file) {}
+    char operator*() const { return file_->current(); }
+    ChunkedIterator& operator++() {
+        file_->advance();
+        return *this;
+    }
+    ChunkedIterator operator++(int) {
+        ChunkedIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const ChunkedIterator& other) const { return ended() == other.ended(); }
+
+private:
+    bool ended() const { return !file_ || file_->atEnd(); }
+    ChunkedFile* file_ = nullptr;
+};
+
+// Follows the parser's events until the top-level member it looks for has its value, and
+// then stops the parse: nothing after that member is read.
+class TopLevelText {
+public:
+    explicit TopLevelText(std::string_view key) : key_(key) {}
+
+    bool null() { return scalar(); }
+    bool boolean(bool) { return scalar(); }
+    bool number_integer(Json::number_integer_t) { return scalar(); }
+    bool number_unsigned(Json::number_unsigned_t) { return scalar(); }
+    bool number_float(Json::number_float_t, const std::string&) { return scalar(); }
+    bool binary(Json::binary_t&) { return scalar(); }
+    bool string(std::string& v) {
+        if (depth_ == 1 && wanted_) found = std::move(v);
+        return scalar();
+    }
+    bool start_object(std::size_t) { return open(true); }
+    bool start_array(std::size_t) { return open(false); }
+    bool end_object() { return --depth_ > 0; }
+    bool end_array() { return --depth_ > 0; }
+    bool key(std::string& k) {
+        if (depth_ == 1) wanted_ = k == key_;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const Json::exception&) { return false; }
+
+    std::optional<std::string> found;
+
+private:
+    // At the top, or the value looked for: done either way.
+    bool scalar() const { return depth_ > 1 || (depth_ == 1 && !wanted_); }
+    bool open(bool object) {
+        if (depth_ == 0 && !object) return false;
+        if (depth_ == 1 && wanted_) return false;
+        return ++depth_ <= JsonFile::kMaxDepth;
+    }
+
+    std::string_view key_;
+    int depth_ = 0;
+    bool wanted_ = false;
+};
+
 } // namespace
 
 // Builds the document from the parser's events (as the library's own builder does) while
@@ -200,9 +319,9 @@ JsonFile JsonFile::read(const std::filesystem::path& path, const JsonLimits& lim
 
 JsonFile JsonFile::read(const std::filesystem::path& path, const std::string& label, const JsonLimits& limits) {
     JsonFile file;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int error = 0;
+    int fd = openForReading(path, error);
     if (fd < 0) {
-        int error = errno;
         file.status = error == ENOENT || error == ENOTDIR ? Status::Missing : Status::Unreadable;
         file.error = message(label, 0, 0,
                              file.status == Status::Missing ? std::string("no such ") + limits.kind
@@ -210,12 +329,9 @@ JsonFile JsonFile::read(const std::filesystem::path& path, const std::string& la
                                                                   std::strerror(error));
         return file;
     }
-    // Blocking reads from here on (a pipe still ends when its writer does); the bound is
-    // what keeps a device that never ends from filling memory.
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // The bound is what keeps a device that never ends from filling memory.
     std::string text;
     char buffer[1 << 16];
-    int error = 0;
     for (;;) {
         std::size_t want = std::min(sizeof buffer, limits.maxBytes + 1 - text.size());
         ssize_t n = ::read(fd, buffer, want);
@@ -236,6 +352,22 @@ JsonFile JsonFile::read(const std::filesystem::path& path, const std::string& la
     }
     // One byte past the limit was read if there was one: parse refuses it.
     return parse(std::move(text), label, limits);
+}
+
+std::optional<std::string> JsonFile::readTopLevelText(const std::filesystem::path& path, std::string_view key,
+                                                      const JsonLimits& limits) {
+    int error = 0;
+    int fd = openForReading(path, error);
+    if (fd < 0) return std::nullopt;
+    ChunkedFile file(fd, limits.maxBytes);
+    TopLevelText finder(key);
+    try {
+        Json::sax_parse(ChunkedIterator(&file), ChunkedIterator(), &finder, Json::input_format_t::json, true,
+                        limits.comments);
+    } catch (const std::exception&) {
+        return std::nullopt; // memory; the library reports its own faults through the finder
+    }
+    return finder.found;
 }
 
 JsonFile JsonFile::parse(std::string text, const std::string& label, const JsonLimits& limits) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -54,6 +55,11 @@ public:
     static JsonFile read(const std::filesystem::path& path, const JsonLimits& limits);
     static JsonFile read(const std::filesystem::path& path, const std::string& label, const JsonLimits& limits);
     static JsonFile parse(std::string text, const std::string& label, const JsonLimits& limits);
+    // The text of the first member `key` of the file's top-level object, read only as far
+    // as that member (a scene's name without its objects). Nothing, and no message, when
+    // the file is missing, unreadable or no object, or faults or ends before such a text.
+    static std::optional<std::string> readTopLevelText(const std::filesystem::path& path, std::string_view key,
+                                                       const JsonLimits& limits);
 
     // "label:line:column: what", leaving out a place that is 0. Control characters are
     // escaped so the message stays on one line.

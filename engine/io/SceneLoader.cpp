@@ -441,12 +441,10 @@ std::string stem(const std::string& path) {
 } // namespace
 
 std::string SceneLoader::defaultName(const std::string& path) {
-    JsonFile file = JsonFile::read(path, kSceneFile);
-    const Json& root = file.root;
-    if (file.ok() && root.is_object() && root.contains("scene") && root["scene"].is_string() &&
-        !root["scene"].get_ref<const std::string&>().empty())
-        return root["scene"].get<std::string>();
-    return stem(path);
+    // Only the name: a list of scenes must not read every scene in full. A file's faults
+    // are reported when it loads.
+    std::optional<std::string> name = JsonFile::readTopLevelText(path, "scene", kSceneFile);
+    return name && !name->empty() ? *name : stem(path);
 }
 
 SceneLoadResult SceneLoader::loadFile(World& world, const std::string& path, const SceneLoadOptions& options) {

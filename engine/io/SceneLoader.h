@@ -48,7 +48,7 @@ public:
                                     const SceneLoadOptions& options = {});
 
     // The name a scene file gives its scene: its "scene" entry, else the file name
-    // without ".json".
+    // without ".json". The file is read only as far as that entry.
     static std::string defaultName(const std::string& path);
 
 private:

@@ -48,6 +48,46 @@ TEST_F(SceneList, NamesComeFromTheFileOrItsSceneEntry) {
     EXPECT_EQ(scenes().scenePath(9), "");
 }
 
+// The list reads a scene file only as far as its name: what follows the name is read, and
+// its faults reported, when the scene loads.
+TEST_F(SceneList, TheListReadsEachFileOnlyAsFarAsItsName) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* name;
+    };
+    const std::string objects = R"(, "objects": [{"id": "x", "components": [{"type": "IoProbe"}]}]})";
+    const std::vector<Case> cases = {
+        {"cut.json", R"({"scene": "halfway", "objects": [{"id": "x", "compo)", "halfway"},
+        {"commented.json", "// a scene\n{\n  // its name\n  \"scene\": \"noted\"" + objects, "noted"},
+        {"later.json", R"({"objects": [], "scene": "late"})", "late"},
+        {"nested.json", R"({"objects": [{"id": "x", "scene": "inner"}]})", "nested"},
+        {"number.json", R"({"scene": 7, "objects": []})", "number"},
+        {"empty.json", R"({"scene": "", "objects": []})", "empty"},
+        {"list.json", R"(["scene", "no"])", "list"},
+        {"garbage.json", "\x01\x02\x03", "garbage"},
+        {"missing.json", "", "missing"},
+    };
+    std::vector<std::string> paths;
+    for (const Case& c : cases) {
+        paths.push_back((dir / "content" / c.file).string());
+        if (std::string(c.file) != "missing.json") dir.write(std::string("content/") + c.file, c.text);
+    }
+    scenes().setList(paths);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(scenes().sceneName(static_cast<int>(i)), cases[i].name) << cases[i].file;
+    EXPECT_TRUE(log().lines().empty()) << "listing reports nothing";
+
+    // Found by its name, the cut file still fails to load with the reader's message.
+    scenes().loadScene("halfway");
+    frame();
+    EXPECT_TRUE(log().contains(LogLevel::Error, "cut.json:1:"));
+    EXPECT_TRUE(log().contains(LogLevel::Error, "unreadable JSON"));
+    scenes().loadScene("missing");
+    frame();
+    EXPECT_TRUE(log().contains(LogLevel::Error, "missing.json: no such scene file"));
+}
+
 TEST_F(SceneList, LoadsByIndexAndByNameAtTheEndOfTheFrame) {
     auto first = scenes().loadSceneNow(0);
     ASSERT_TRUE(first.ok) << first.error;
