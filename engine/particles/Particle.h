@@ -20,6 +20,13 @@ struct Particle {
     std::uint32_t id = 0;
 };
 
+// The part of a particle a steering pass reads and writes (ParticleEmitter::steer).
+struct ParticleMotion {
+    Vec3 position{0.0f};
+    Vec3 velocity{0.0f};
+    float remainingLifetime = 0.0f;
+};
+
 // Emission overrides: each unset value comes from the emitter's own settings. A set
 // position replaces the shape's position, a set velocity the shape direction x speed.
 struct EmitParams {

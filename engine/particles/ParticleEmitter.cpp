@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -45,12 +46,39 @@ void ParticleEmitter::describe(Schema<ParticleEmitter>& s) {
         .message("Play", &ParticleEmitter::play);
 }
 
+namespace {
+
+// Four lanes of the step, loaded and stored from any place in the arrays.
+using F4 = float __attribute__((vector_size(16)));
+using U4 = std::uint32_t __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+inline V load(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Not 0 + f: that would turn a gravity step of -0 into +0.
+inline F4 splat(float f) { return F4{f, f, f, f}; }
+
+template <typename V, typename T>
+inline void store(T* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+} // namespace
+
 ParticleEmitter::ParticleEmitter() = default;
 ParticleEmitter::~ParticleEmitter() = default;
 
 void ParticleEmitter::onCreate() {
-    // The buffer is sized once: a later change of capacity is not followed.
-    particles_.reserve(static_cast<std::size_t>(std::max(0, capacity)));
+    // The buffers are sized once: a later change of capacity is not followed.
+    const auto n = static_cast<std::size_t>(std::max(0, capacity));
+    hot_.reserve(n);
+    cold_.reserve(n);
+    freeSlots_.reserve(n);
+    records_.reserve(n);
 }
 
 void ParticleEmitter::onEnable() {
@@ -71,7 +99,89 @@ void ParticleEmitter::play() {
 void ParticleEmitter::stop(bool clearParticles) {
     playing_ = false;
     emissionDebt_ = 0.0f;
-    if (clearParticles) particles_.clear();
+    if (clearParticles) clearOwn();
+}
+
+void ParticleEmitter::changing() {
+    recordsFresh_ = false;
+    if (!keep_) return;
+    std::vector<Particle>* out = keep_;
+    keep_ = nullptr;
+    getParticles(*out);
+}
+
+void ParticleEmitter::keepSize(std::size_t i) {
+    if (hot_.slot[i] & kStoredSize) return;
+    cold_[hot_.slot[i]].size = sizeOf(i);
+    hot_.slot[i] |= kStoredSize;
+}
+
+void ParticleEmitter::record(std::size_t i, Particle& p) const {
+    // Field by field into place: a record built aside and copied stalls on the copy.
+    const Cold& c = cold_[hot_.slot[i] & kSlotBits];
+    p.position = hot_.position(i);
+    p.velocity = hot_.velocity(i);
+    p.remainingLifetime = hot_.remainingLifetime[i];
+    p.startLifetime = hot_.startLifetime[i];
+    p.startSize = hot_.startSize[i];
+    p.size = sizeOf(i);
+    p.rotation = c.rotation;
+    p.color = c.color;
+    p.id = c.id;
+}
+
+void ParticleEmitter::write(std::size_t i, const Particle& p) {
+    hot_.setPosition(i, p.position);
+    hot_.setVelocity(i, p.velocity);
+    hot_.remainingLifetime[i] = p.remainingLifetime;
+    hot_.startLifetime[i] = p.startLifetime;
+    hot_.startSize[i] = p.startSize;
+    hot_.slot[i] |= kStoredSize;
+    Cold& c = cold_[hot_.slot[i] & kSlotBits];
+    c.size = p.size;
+    c.rotation = p.rotation;
+    c.color = p.color;
+    c.id = p.id;
+}
+
+std::uint32_t ParticleEmitter::takeSlot() {
+    if (!freeSlots_.empty()) {
+        const std::uint32_t slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        return slot;
+    }
+    cold_.emplace_back();
+    return static_cast<std::uint32_t>(cold_.size() - 1);
+}
+
+void ParticleEmitter::clearOwn() {
+    changing();
+    hot_.clear();
+    // With nobody left every slot is free: start afresh, in order.
+    cold_.clear();
+    freeSlots_.clear();
+}
+
+void ParticleEmitter::removeDead() {
+    // The dead are few: the live runs between them move down whole.
+    const std::size_t n = hot_.size();
+    const float* life = hot_.remainingLifetime.data();
+    auto liveUntil = [&](std::size_t i) {
+        while (i < n && !(life[i] <= 0.0f)) ++i;
+        return i;
+    };
+    std::size_t i = liveUntil(0);
+    if (i == n) return;
+    std::size_t kept = i;
+    while (i < n) {
+        releaseSlot(hot_.slot[i]);
+        const std::size_t end = liveUntil(i + 1);
+        hot_.moveDown(i + 1, end, kept);
+        kept += end - (i + 1);
+        i = end;
+    }
+    hot_.resize(kept);
+    if (kept == 0) clearOwn();
 }
 
 Particle ParticleEmitter::makeParticle() const {
@@ -118,10 +228,14 @@ Particle ParticleEmitter::makeParticle() const {
 }
 
 bool ParticleEmitter::pushParticle(Particle p) {
-    if (static_cast<int>(particles_.size()) >= capacity) return false;
+    if (static_cast<int>(hot_.size()) >= capacity) return false;
+    changing();
     p.id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
-    particles_.push_back(p);
+    const std::size_t i = hot_.size();
+    hot_.resize(i + 1);
+    hot_.slot[i] = takeSlot();
+    write(i, p);
     return true;
 }
 
@@ -149,30 +263,69 @@ void ParticleEmitter::emit(const EmitParams& params, int count) {
 }
 
 int ParticleEmitter::getParticles(Particle* buffer, int size) const {
-    int n = std::min(size, particleCount());
-    std::copy_n(particles_.begin(), std::max(0, n), buffer);
-    return std::max(0, n);
+    const int n = std::max(0, std::min(size, particleCount()));
+    for (int i = 0; i < n; ++i) record(static_cast<std::size_t>(i), buffer[i]);
+    return n;
 }
 
 int ParticleEmitter::getParticles(std::vector<Particle>& buffer) const {
     return getParticles(buffer.data(), static_cast<int>(buffer.size()));
 }
 
+const std::vector<Particle>& ParticleEmitter::particles() const {
+    if (!recordsFresh_) {
+        records_.resize(hot_.size());
+        getParticles(records_);
+        recordsFresh_ = true;
+    }
+    return records_;
+}
+
 void ParticleEmitter::setParticles(const Particle* buffer, int n) {
     n = std::clamp(n, 0, particleCount());
-    std::copy_n(buffer, n, particles_.begin());
+    changing();
+    const auto count = static_cast<std::size_t>(n), live = hot_.size();
+    if (count == live) {
+        // Every particle is written: they take the first slots in live order, so later reads
+        // of their cold part run in order too.
+        cold_.resize(count);
+        freeSlots_.clear();
+        for (std::size_t i = 0; i < count; ++i) hot_.slot[i] = static_cast<std::uint32_t>(i);
+    }
     // Written-back particles with no lifetime left are gone now, not at the next step:
-    // at time scale 0 there is no next step.
-    std::erase_if(particles_, [](const Particle& p) { return p.remainingLifetime <= 0.0f; });
+    // at time scale 0 there is no next step. One pass writes and closes up behind them.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < live; ++i) {
+        const float remaining = i < count ? buffer[i].remainingLifetime : hot_.remainingLifetime[i];
+        if (remaining <= 0.0f) {
+            releaseSlot(hot_.slot[i]);
+            continue;
+        }
+        if (kept != i) hot_.slot[kept] = hot_.slot[i];
+        if (i < count)
+            write(kept, buffer[i]);
+        else if (kept != i)
+            hot_.move(i, kept);
+        ++kept;
+    }
+    hot_.resize(kept);
+    if (kept == 0) clearOwn();
+}
+
+void ParticleEmitter::retire(std::span<const int> indices) {
+    changing();
+    for (int i : indices)
+        if (i >= 0 && i < particleCount()) hot_.remainingLifetime[static_cast<std::size_t>(i)] = 0.0f;
+    removeDead();
 }
 
 void ParticleEmitter::clear(bool withChildren) {
-    particles_.clear();
+    clearOwn();
     if (!withChildren) return;
     // Into a kept list: markers are cleared every frame and must not allocate.
     object().getComponentsInChildren(below_, true);
     for (ParticleEmitter* e : below_)
-        if (e != this) e->particles_.clear();
+        if (e != this) e->clearOwn();
 }
 
 int ParticleEmitter::getCollisionEvents(const Object& other, std::vector<ParticleCollisionEvent>& out) const {
@@ -198,53 +351,103 @@ void ParticleEmitter::simulate(float dt) {
     }
     const PhysicsWorld* physics = world().findSubsystem<PhysicsWorld>();
     const Vec3 gravityStep = (physics ? physics->gravity() : PhysicsWorld::kDefaultGravity) * gravityModifier * dt;
-    const bool sizeChanges = sizeOverLifetimeEnd != 1.0f;
+    changing();
+    // The step leaves every size to follow from this; a size is worked out when read.
+    sizeGrowth_ = sizeOverLifetimeEnd - 1.0f;
+    sizeChanges_ = sizeOverLifetimeEnd != 1.0f;
     if (collision)
-        advance<true>(dt, gravityStep, sizeChanges);
+        advanceColliding(dt, gravityStep);
     else
-        advance<false>(dt, gravityStep, sizeChanges);
+        advance(dt, gravityStep);
 }
 
-// One pass that moves every particle and closes up behind the dead, keeping live order.
-template <bool Collide>
-void ParticleEmitter::advance(float dt, Vec3 gravityStep, bool sizeChanges) {
-    Particle* data = particles_.data();
-    const std::size_t n = particles_.size();
-    const float sizeGrowth = sizeOverLifetimeEnd - 1.0f;
-    const SweepSnapshot* nearby = nullptr;
-    if constexpr (Collide) nearby = n > 0 ? snapshotNearby() : nullptr;
+// One pass that moves every particle and closes up behind the dead, keeping live order. It
+// goes a group at a time, and particle by particle only through a group where one dies.
+void ParticleEmitter::advance(float dt, Vec3 gravityStep) {
+    const std::size_t n = hot_.size();
+    float* const x = hot_.x.data();
+    float* const y = hot_.y.data();
+    float* const z = hot_.z.data();
+    float* const vx = hot_.vx.data();
+    float* const vy = hot_.vy.data();
+    float* const vz = hot_.vz.data();
+    float* const life = hot_.remainingLifetime.data();
+    float* const startLife = hot_.startLifetime.data();
+    float* const startSize = hot_.startSize.data();
+    std::uint32_t* const slot = hot_.slot.data();
+    std::size_t kept = 0;
+    // Adding the zero step of gravity is kept: it turns a velocity of -0 into +0.
+    auto one = [&](std::size_t i) {
+        const float remaining = life[i] - dt;
+        if (remaining <= 0.0f) {
+            releaseSlot(slot[i]);
+            return;
+        }
+        const float u = vx[i] + gravityStep.x, v = vy[i] + gravityStep.y, w = vz[i] + gravityStep.z;
+        x[kept] = x[i] + u * dt, y[kept] = y[i] + v * dt, z[kept] = z[i] + w * dt;
+        vx[kept] = u, vy[kept] = v, vz[kept] = w;
+        life[kept] = remaining;
+        startLife[kept] = startLife[i];
+        startSize[kept] = startSize[i];
+        slot[kept] = slot[i] & kSlotBits;
+        ++kept;
+    };
+    // Four particles at a time, on four-lane vectors: the same operations, lane by lane, as
+    // one() does, so the results are the same to the bit.
+    const F4 gx = splat(gravityStep.x), gy = splat(gravityStep.y), gz = splat(gravityStep.z), step = splat(dt);
+    const U4 slotBits{kSlotBits, kSlotBits, kSlotBits, kSlotBits};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const F4 remaining = load<F4>(life + i) - step;
+        const auto dies = remaining <= F4{};
+        if (dies[0] | dies[1] | dies[2] | dies[3]) {
+            for (std::size_t k = 0; k < 4; ++k) one(i + k);
+            continue;
+        }
+        // The whole group is read before it is written: it may move down onto itself.
+        const F4 u = load<F4>(vx + i) + gx, v = load<F4>(vy + i) + gy, w = load<F4>(vz + i) + gz;
+        const F4 nx = load<F4>(x + i) + u * step, ny = load<F4>(y + i) + v * step, nz = load<F4>(z + i) + w * step;
+        const F4 sl = load<F4>(startLife + i), ss = load<F4>(startSize + i);
+        const U4 s = load<U4>(slot + i) & slotBits;
+        store(x + kept, nx), store(y + kept, ny), store(z + kept, nz);
+        store(vx + kept, u), store(vy + kept, v), store(vz + kept, w);
+        store(life + kept, remaining), store(startLife + kept, sl), store(startSize + kept, ss);
+        store(slot + kept, s);
+        kept += 4;
+    }
+    for (; i < n; ++i) one(i);
+    hot_.resize(kept);
+    if (kept == 0) clearOwn();
+}
+
+// The same with a sweep of each particle's move against the colliders.
+void ParticleEmitter::advanceColliding(float dt, Vec3 gravityStep) {
+    const std::size_t n = hot_.size();
+    const SweepSnapshot* nearby = n > 0 ? snapshotNearby() : nullptr;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        Particle& p = data[i];
-        const float remaining = p.remainingLifetime - dt;
-        if (remaining <= 0.0f) continue;
-        // Adding the zero step is kept: it turns a velocity of -0 into +0.
-        const Vec3 velocity = p.velocity + gravityStep;
-        const Vec3 from = p.position;
-        const Vec3 position = from + velocity * dt;
-        float size;
-        // At a constant size the factor is exactly 1 whenever the age is a number.
-        if (sizeChanges || !std::isfinite(remaining)) {
-            float age = p.startLifetime > 0.0f ? 1.0f - remaining / p.startLifetime : 1.0f;
-            size = p.startSize * (1.0f + sizeGrowth * std::clamp(age, 0.0f, 1.0f));
-        } else {
-            size = p.startSize;
+        const float remaining = hot_.remainingLifetime[i] - dt;
+        if (remaining <= 0.0f) {
+            releaseSlot(hot_.slot[i]);
+            continue;
         }
-        // The record is moved down before the new values go in: reading back fields just
-        // written stalls the copy.
-        Particle& q = data[kept];
-        if (kept != i) q = p;
-        q.remainingLifetime = remaining;
-        q.velocity = velocity;
-        q.position = position;
-        q.size = size;
-        if constexpr (Collide) {
-            collide(q, from, nearby);
-            if (q.remainingLifetime <= 0.0f) continue;
+        const Vec3 velocity = hot_.velocity(i) + gravityStep;
+        const Vec3 from = hot_.position(i);
+        if (kept != i) hot_.move(i, kept);
+        hot_.remainingLifetime[kept] = remaining;
+        hot_.setVelocity(kept, velocity);
+        hot_.setPosition(kept, from + velocity * dt);
+        hot_.slot[kept] &= kSlotBits;
+        const float size = sizeAfterStep(hot_.startSize[kept], hot_.startLifetime[kept], remaining, sizeGrowth_, sizeChanges_);
+        collide(kept, size, from, nearby);
+        if (hot_.remainingLifetime[kept] <= 0.0f) {
+            releaseSlot(hot_.slot[kept]);
+            continue;
         }
         ++kept;
     }
-    particles_.resize(kept);
+    hot_.resize(kept);
+    if (kept == 0) clearOwn();
 }
 
 const SweepSnapshot* ParticleEmitter::snapshotNearby() {
@@ -253,22 +456,27 @@ const SweepSnapshot* ParticleEmitter::snapshotNearby() {
     if (!current) return nullptr;
     PhysicsWorld& physics = current->subsystem<PhysicsWorld>();
     // Copying the colliders costs about as much as a few sweeps through the world each.
-    if (particles_.size() * 2 < physics.colliderCount(collidesWith)) return nullptr;
+    if (hot_.size() * 2 < physics.colliderCount(collidesWith)) return nullptr;
     if (!nearby_) nearby_ = std::make_unique<SweepSnapshot>();
     nearby_->take(physics, collidesWith);
     return nearby_.get();
 }
 
-void ParticleEmitter::collide(Particle& p, Vec3 from, const SweepSnapshot* nearby) {
+void ParticleEmitter::collide(std::size_t i, float size, Vec3 from, const SweepSnapshot* nearby) {
     ParticleHit hit;
-    float particleRadius = std::max(0.0f, p.size * 0.5f * radiusScale);
-    const bool found = nearby ? nearby->sweep(from, p.position, particleRadius, hit)
-                              : sweepParticle(from, p.position, particleRadius, collidesWith, hit);
+    const float particleRadius = std::max(0.0f, size * 0.5f * radiusScale);
+    const Vec3 to = hot_.position(i);
+    const bool found = nearby ? nearby->sweep(from, to, particleRadius, hit)
+                              : sweepParticle(from, to, particleRadius, collidesWith, hit);
     if (!found) return;
-    events_.push_back({ParticleCollisionEvent{hit.point, hit.normal, p.velocity, hit.collider}, hit.object});
-    p.position = hit.point + hit.normal * particleRadius;
-    p.velocity = reflect(p.velocity, hit.normal) * bounce;
-    p.remainingLifetime -= p.startLifetime * lifetimeLoss;
+    const Vec3 velocity = hot_.velocity(i);
+    events_.push_back({ParticleCollisionEvent{hit.point, hit.normal, velocity, hit.collider}, hit.object});
+    hot_.setPosition(i, hit.point + hit.normal * particleRadius);
+    hot_.setVelocity(i, reflect(velocity, hit.normal) * bounce);
+    hot_.remainingLifetime[i] -= hot_.startLifetime[i] * lifetimeLoss;
+    // Its size came from the lifetime it had before the hit.
+    cold_[hot_.slot[i] & kSlotBits].size = size;
+    hot_.slot[i] |= kStoredSize;
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/common.hpp>
 
@@ -23,11 +24,26 @@ inline int toCell(float offset, float inverse, int dims) {
     return std::clamp(truncated - (v < static_cast<float>(truncated) ? 1 : 0), 0, dims - 1);
 }
 
+// Bit for bit, so a kept grid answers exactly as a new one would.
+bool sameBits(const PhysicsWorld::ShapeEntry& a, const PhysicsWorld::ShapeEntry& b) {
+    auto same = [](const auto& x, const auto& y) { return std::memcmp(&x, &y, sizeof x) == 0; };
+    const WorldShape &s = a.shape, &t = b.shape;
+    return s.kind == t.kind && same(s.center, t.center) && same(s.rotation, t.rotation) &&
+           same(s.halfExtents, t.halfExtents) && same(s.radius, t.radius) && same(s.segmentA, t.segmentA) &&
+           same(s.segmentB, t.segmentB) && same(a.bounds.center, b.bounds.center) &&
+           same(a.bounds.extents, b.bounds.extents) && a.serial == b.serial && a.collider == b.collider;
+}
+
 } // namespace
 
 void SweepSnapshot::take(PhysicsWorld& physics, LayerMask mask) {
-    physics.gatherShapes(mask, QueryTriggers::Ignore, shapes_);
+    physics.gatherShapes(mask, QueryTriggers::Ignore, incoming_);
+    // Taken again with nothing moved (as after a hit that changed nothing): the grids stand.
+    if (taken_ && std::equal(incoming_.begin(), incoming_.end(), shapes_.begin(), shapes_.end(), sameBits)) return;
+    taken_ = true;
+    shapes_.swap(incoming_);
     dims_ = glm::ivec3(0);
+    nearDims_ = glm::ivec3(0);
     if (shapes_.empty()) return;
     Vec3 mn(kInfinity), mx(-kInfinity);
     float widest = 0.0f;
@@ -76,6 +92,66 @@ void SweepSnapshot::take(PhysicsWorld& physics, LayerMask mask) {
     fill_.assign(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < shapes_.size(); ++i)
         forCells(i, [&](std::size_t c) { cellShapes_[fill_[c]++] = static_cast<std::uint32_t>(i); });
+    markNear(edge);
+}
+
+void SweepSnapshot::markNear(float gridEdge) {
+    // Finer cells than the grid's, each marked when a shape's box grown by the margin (one
+    // cell) and one cell more, for the rounding of a cell's number, reaches into it.
+    float edge = gridEdge / 8.0f;
+    const Vec3 extent = all_.size();
+    for (;;) {
+        double cells = 1.0;
+        for (int a = 0; a < 3; ++a) {
+            nearDims_[a] = static_cast<int>(std::ceil(extent[a] / edge)) + 4;
+            cells *= nearDims_[a];
+        }
+        if (cells <= static_cast<double>(kMaxNearCells)) break;
+        edge *= 2.0f;
+    }
+    nearMargin_ = edge;
+    nearCorner_ = all_.min() - Vec3(2.0f * edge);
+    nearInverse_ = Vec3(1.0f / edge);
+    near_.assign((static_cast<std::size_t>(nearDims_.x) * nearDims_.y * nearDims_.z + 63) / 64, 0);
+    for (const auto& s : shapes_) {
+        glm::ivec3 lo, hi;
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = toCell(s.bounds.min()[k] - 2.0f * edge - nearCorner_[k], nearInverse_[k], nearDims_[k]);
+            hi[k] = toCell(s.bounds.max()[k] + 2.0f * edge - nearCorner_[k], nearInverse_[k], nearDims_[k]);
+        }
+        for (int z = lo.z; z <= hi.z; ++z)
+            for (int y = lo.y; y <= hi.y; ++y)
+                for (int x = lo.x; x <= hi.x; ++x) {
+                    const std::size_t c = nearAt(x, y, z);
+                    near_[c / 64] |= std::uint64_t{1} << (c % 64);
+                }
+    }
+}
+
+bool SweepSnapshot::mayTouchNear(Vec3 center, float grow) const {
+    if (shapes_.empty()) return false;
+    if (dims_.x == 0) return true;
+    const Vec3 mn = center - Vec3(grow), mx = center + Vec3(grow);
+    if (!isFinite(mn) || !isFinite(mx) || !(grow >= 0.0f)) return true;
+    const Vec3 amn = all_.min(), amx = all_.max();
+    if (mx.x < amn.x || mn.x > amx.x || mx.y < amn.y || mn.y > amx.y || mx.z < amn.z || mn.z > amx.z) return false;
+    glm::ivec3 lo, hi;
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = toCell(mn[k] - corner_[k], inverse_[k], dims_[k]);
+        hi[k] = toCell(mx[k] - corner_[k], inverse_[k], dims_[k]);
+    }
+    for (int z = lo.z; z <= hi.z; ++z)
+        for (int y = lo.y; y <= hi.y; ++y)
+            for (int x = lo.x; x <= hi.x; ++x) {
+                const std::size_t c = cellAt(x, y, z);
+                for (std::uint32_t k = start_[c]; k < start_[c + 1]; ++k) {
+                    const Bounds& b = shapes_[cellShapes_[k]].bounds;
+                    const Vec3 bmn = b.min(), bmx = b.max();
+                    if (bmn.x <= mx.x && bmx.x >= mn.x && bmn.y <= mx.y && bmx.y >= mn.y && bmn.z <= mx.z && bmx.z >= mn.z)
+                        return true;
+                }
+            }
+    return false;
 }
 
 bool SweepSnapshot::sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) const {
@@ -89,8 +165,11 @@ bool SweepSnapshot::sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) co
         // boxes are rounded coarser) so a touch on an edge is not missed.
         // The sum of the sides stands in for the length: no square root.
         const Vec3 low = glm::min(from, to), high = glm::max(from, to);
-        const Vec3 far = glm::max(glm::abs(low), glm::abs(high)), side = high - low;
-        const Vec3 grow(radius + 1e-3f * (1.0f + side.x + side.y + side.z) + 1e-5f * std::max({far.x, far.y, far.z}));
+        const Vec3 side = high - low;
+        const Vec3 grow(radius + 1e-3f * (1.0f + side.x + side.y + side.z) +
+                        1e-5f * std::max(farthest(low), farthest(high)));
+        // Short sweeps far from every shape are settled by one look at the finer map.
+        if (clearAround((low + high) * 0.5f, grow.x + 0.5f * std::max({side.x, side.y, side.z}))) return false;
         const Vec3 mn = low - grow, mx = high + grow;
         if (!isFinite(mn) || !isFinite(mx)) {
             everything = true;

@@ -562,9 +562,8 @@ void ParticleManager::ShotSelector(shotType type, const ShotParameter& param, Ve
 template <typename Rule>
 void ParticleManager::steer(Emitter* e, Buffer* buffer, const char* op, Rule rule) {
     if (missing(e, op, "emitter") || missing(buffer, op, "particle buffer")) return;
-    length = e->getParticles(buffer->data(), static_cast<int>(buffer->size()));
-    for (int i = 0; i < length; ++i) rule((*buffer)[static_cast<std::size_t>(i)]);
-    e->setParticles(buffer->data(), length);
+    // At most as many as the buffer holds, as a copy through it would take.
+    length = e->steer(static_cast<int>(buffer->size()), rule);
 }
 
 // The emitter and registry buffer of an index-form steering call, both checked.
@@ -578,7 +577,7 @@ void ParticleManager::KillParticle(int number) {
     KillParticle(e, *b);
 }
 void ParticleManager::KillParticle(Emitter* e, Buffer& buffer) {
-    steer(e, &buffer, "KillParticle", [](engine::Particle& q) { q.remainingLifetime = 0.0f; });
+    steer(e, &buffer, "KillParticle", [](engine::ParticleMotion& q) { q.remainingLifetime = 0.0f; });
 }
 
 void ParticleManager::Vector_ExplosionForce(int number, Vec3 point, float speed) {
@@ -587,7 +586,7 @@ void ParticleManager::Vector_ExplosionForce(int number, Vec3 point, float speed)
     Vector_ExplosionForce(e, *b, point, speed);
 }
 void ParticleManager::Vector_ExplosionForce(Emitter* e, Buffer& buffer, Vec3 point, float speed) {
-    steer(e, &buffer, "Vector_ExplosionForce", [&](engine::Particle& q) {
+    steer(e, &buffer, "Vector_ExplosionForce", [&](engine::ParticleMotion& q) {
         vec = unitOrZero(q.position - point) * speed;
         q.velocity = q.velocity + vec;
     });
@@ -603,7 +602,7 @@ void ParticleManager::Vector_Rotate(Emitter* e, float speed, Buffer& buffer) {
 }
 void ParticleManager::Vector_Rotate(Emitter* e, float speed, Vec3 axis, Buffer& buffer) {
     // A zero axis gives the identity, so a bad scene axis never shrinks the bullets.
-    steer(e, &buffer, "Vector_Rotate", [&](engine::Particle& q) {
+    steer(e, &buffer, "Vector_Rotate", [&](engine::ParticleMotion& q) {
         q.velocity = engine::rotate(engine::angleAxis(speed, axis), q.velocity);
     });
 }
@@ -613,7 +612,7 @@ void ParticleManager::Vector_AddVelocity(int number, Vec3 vector) {
     Vector_AddVelocity(e, vector, *b);
 }
 void ParticleManager::Vector_AddVelocity(Emitter* e, Vec3 vector, Buffer& buffer) {
-    steer(e, &buffer, "Vector_AddVelocity", [&](engine::Particle& q) {
+    steer(e, &buffer, "Vector_AddVelocity", [&](engine::ParticleMotion& q) {
         vec = vector;
         q.velocity = q.velocity + vec;
     });
@@ -624,7 +623,7 @@ void ParticleManager::Vector_AddSpeed(int number, float speed) {
     Vector_AddSpeed(e, speed, *b);
 }
 void ParticleManager::Vector_AddSpeed(Emitter* e, float speed, Buffer& buffer) {
-    steer(e, &buffer, "Vector_AddSpeed", [&](engine::Particle& q) {
+    steer(e, &buffer, "Vector_AddSpeed", [&](engine::ParticleMotion& q) {
         vec = unitOrZero(q.velocity) * speed;
         q.velocity = q.velocity + vec;
     });
@@ -635,7 +634,7 @@ void ParticleManager::Vector_SetVelocity(int number, Vec3 vector) {
     Vector_SetVelocity(e, vector, *b);
 }
 void ParticleManager::Vector_SetVelocity(Emitter* e, Vec3 vector, Buffer& buffer) {
-    steer(e, &buffer, "Vector_SetVelocity", [&](engine::Particle& q) { q.velocity = vector; });
+    steer(e, &buffer, "Vector_SetVelocity", [&](engine::ParticleMotion& q) { q.velocity = vector; });
 }
 
 void ParticleManager::Vector_LookPosition(int number, Vec3 position) {
@@ -644,7 +643,7 @@ void ParticleManager::Vector_LookPosition(int number, Vec3 position) {
 }
 void ParticleManager::Vector_LookPosition(Emitter* e, Vec3 position, Buffer& buffer) {
     // A particle exactly on the point gets the identity look: world forward.
-    steer(e, &buffer, "Vector_LookPosition", [&](engine::Particle& q) {
+    steer(e, &buffer, "Vector_LookPosition", [&](engine::ParticleMotion& q) {
         vec = position - q.position;
         q.velocity = engine::rotate(engine::lookRotation(vec, engine::kVec3Up), engine::kVec3Forward);
     });
@@ -655,20 +654,12 @@ void ParticleManager::Vector_RotateTowards(int number, float speed, Vec3 positio
     Vector_RotateTowards(e, speed, position, *b);
 }
 void ParticleManager::Vector_RotateTowards(Emitter* e, float speed, Vec3 position, Buffer& buffer) {
-    // The working particle is set once, to the last one as read: storing every particle into
+    // The working particle is the last one steered, as it was read: storing every particle into
     // it costs more than the turn.
+    const int n = e ? std::min(static_cast<int>(buffer.size()), e->particleCount()) : 0;
+    if (n > 0) p = e->particleAt(n - 1);
     const engine::TurnTowards turn(speed, 0.0f);
-    Vec3 lastVelocity{0.0f};
-    std::size_t steered = 0;
-    steer(e, &buffer, "Vector_RotateTowards", [&](engine::Particle& q) {
-        lastVelocity = q.velocity;
-        q.velocity = turn(q.velocity, position - q.position);
-        ++steered;
-    });
-    if (steered > 0) {
-        p = buffer[steered - 1];
-        p.velocity = lastVelocity;
-    }
+    steer(e, &buffer, "Vector_RotateTowards", [&](engine::ParticleMotion& q) { q.velocity = turn(q.velocity, position - q.position); });
 }
 
 #undef STRAVANE_INDEXED_STEER

@@ -10,6 +10,7 @@
 #include "engine/log/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/Stravane/Scripts/ParticleManager.h"
 
 ENGINE_COMPONENT(Stravane::particleCheckSphere);
@@ -60,23 +61,52 @@ void particleCheckSphere::warnAboutWalls() {
 }
 
 void particleCheckSphere::onLateUpdate() {
-    if (!particle) return;
-    const int count = particle->getParticles(particles.data(), static_cast<int>(particles.size()));
+    engine::ParticleEmitter* emitter = particle.get();
+    if (!emitter) return;
+    // The world the queries ask, as Physics does.
+    engine::World* world = engine::World::currentOrNull();
+    if (!world) return;
+    engine::PhysicsWorld* physics = &world->subsystem<engine::PhysicsWorld>();
+    const int count = std::min(emitter->particleCount(), static_cast<int>(particles.size()));
+    // Each bullet is tested as it was when the pass began, even if a damage handler changes
+    // the emitter; only then are the bullets copied out (the first change does it).
+    emitter->keepOnChange(&particles);
+    bool copied = false;
+    bool nearbyFresh = false;
+    hits_.clear();
     for (int i = 0; i < count; ++i) {
-        engine::Particle& q = particles[static_cast<std::size_t>(i)];
-        pos = q.position;
-        const float radius = q.size * radiusMultiply * 0.5f;
-        if (!engine::Physics::checkSphere(pos, radius, layer, engine::QueryTriggers::Ignore)) continue;
+        const auto at = static_cast<std::size_t>(i);
+        pos = copied ? particles[at].position : emitter->positionAt(i);
+        const float size = copied ? particles[at].size : emitter->sizeAt(i);
+        const float radius = size * radiusMultiply * 0.5f;
+        // Most bullets are nowhere near a collider of the mask: a look at the copy of those
+        // colliders settles it. The world answers for the rest.
+        if (!nearbyFresh) {
+            nearby_.take(*physics, layer);
+            nearbyFresh = true;
+        }
+        if (!nearby_.mayTouchSphere(pos, radius)) continue;
+        if (!physics->checkSphere(pos, radius, layer, engine::QueryTriggers::Ignore)) continue;
         if (engine::Transform* t = target.get()) {
             t->object().sendMessage(message, power, engine::SendMode::DontRequireReceiver);
+            // The handler may have moved or switched off colliders.
+            nearbyFresh = false;
+            copied = copied || !emitter->keepingOnChange();
         } else if (!warnedNoTarget_) {
             // The bullet still dies, so a missing target never turns into a stream of hits.
             engine::Log::warning("particleCheckSphere on " + object().name() + ": no target for the damage message");
             warnedNoTarget_ = true;
         }
-        q.remainingLifetime = 0.0f;
+        hits_.push_back(i);
     }
-    particle->setParticles(particles.data(), count);
+    if (!copied) {
+        emitter->keepOnChange(nullptr);
+        emitter->retire(hits_);
+        return;
+    }
+    // The bullets as they were, the hit ones dead, written back over whatever the handlers did.
+    for (int i : hits_) particles[static_cast<std::size_t>(i)].remainingLifetime = 0.0f;
+    emitter->setParticles(particles.data(), count);
 }
 
 } // namespace Stravane

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
 #include "engine/particles/ParticleEmitter.h"
+#include "engine/particles/SweepSnapshot.h"
 
 namespace Stravane {
 
@@ -32,6 +33,8 @@ protected:
 private:
     void warnAboutWalls();
     bool warnedNoTarget_ = false;
+    engine::SweepSnapshot nearby_;
+    std::vector<int> hits_; // live indices of this frame's hits
 };
 
 } // namespace Stravane
