@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -99,6 +102,141 @@ TEST_F(Particles, WriteBackRetiresSpentParticlesAtOnceKeepingOrderAndTheRest) {
     EXPECT_FLOAT_EQ(e.particles()[0].position.x, 1.0f);
     EXPECT_FLOAT_EQ(e.particles()[0].velocity.y, 7.0f);
     EXPECT_FLOAT_EQ(e.particles()[2].position.x, 3.0f);
+}
+
+// The step moves several particles at a time where none dies: every particle must come out
+// exactly as a step of it alone would leave it, -0 and the zero step of gravity included, with
+// deaths anywhere in a group and a count that is not a multiple of the group.
+TEST_F(Particles, TheStepMovesEachParticleExactlyAsAloneAndKeepsOrder) {
+    const float dt = 0.02f;
+    for (float modifier : {0.0f, 1.0f}) {
+        auto& e = emitter(64);
+        e.gravityModifier = modifier;
+        std::vector<engine::Particle> before;
+        for (int i = 0; i < 23; ++i) {
+            const float f = static_cast<float>(i);
+            const bool dies = i == 5 || i == 6 || i == 17 || i == 22;
+            const engine::Vec3 v = i % 3 == 0 ? engine::Vec3(-0.0f, -0.0f, 0.1f * f) : engine::Vec3(0.3f * f, -1.7f, -0.0f);
+            e.emit(engine::EmitParams{}.at({f * 1.1f, -0.0f, 1e3f - f}).moving(v).living(dies ? 0.01f : 1.0f + f));
+        }
+        before = e.particles();
+        e.simulate(dt);
+        const engine::Vec3 gravityStep = engine::PhysicsWorld::kDefaultGravity * modifier * dt;
+        std::size_t k = 0;
+        for (const engine::Particle& p : before) {
+            if (p.remainingLifetime - dt <= 0.0f) continue;
+            ASSERT_LT(k, e.particles().size());
+            const engine::Particle& q = e.particles()[k++];
+            const engine::Vec3 v = p.velocity + gravityStep;
+            const engine::Vec3 at = p.position + v * dt;
+            EXPECT_EQ(q.id, p.id);
+            EXPECT_EQ(std::memcmp(&q.velocity, &v, sizeof v), 0) << "particle " << p.id << " gravity " << modifier;
+            EXPECT_EQ(std::memcmp(&q.position, &at, sizeof at), 0) << "particle " << p.id << " gravity " << modifier;
+            EXPECT_EQ(q.remainingLifetime, p.remainingLifetime - dt);
+            EXPECT_EQ(q.startSize, p.startSize);
+            EXPECT_EQ(q.size, p.startSize);
+        }
+        EXPECT_EQ(k, e.particles().size());
+        EXPECT_EQ(e.particleCount(), 19);
+        EXPECT_FALSE(std::signbit(e.particles()[0].velocity.x)) << "-0 plus the zero step of gravity is +0";
+        if (modifier == 0.0f) {
+            EXPECT_TRUE(std::signbit(e.particles()[0].velocity.y)) << "-0 plus -0 stays -0";
+        }
+    }
+}
+
+// A size over lifetime is read as the last step left it: a later change of the setting waits
+// for the next step, and a size written back holds until then too.
+TEST_F(Particles, SizesReadAsTheLastStepOrWriteLeftThem) {
+    auto& e = emitter();
+    e.sizeOverLifetimeEnd = 0.5f;
+    e.emit(engine::EmitParams{}.sized(2.0f).living(1.0f));
+    e.emit(engine::EmitParams{}.sized(2.0f).living(4.0f));
+    e.simulate(0.5f);
+    EXPECT_FLOAT_EQ(e.particles()[0].size, 1.5f);
+    EXPECT_FLOAT_EQ(e.particles()[1].size, 1.875f);
+    EXPECT_FLOAT_EQ(e.sizeAt(1), 1.875f);
+    e.sizeOverLifetimeEnd = 3.0f;
+    EXPECT_FLOAT_EQ(e.particles()[1].size, 1.875f) << "the setting counts from the next step";
+    std::vector<engine::Particle> buffer(1);
+    e.getParticles(buffer);
+    buffer[0].size = 9.0f;
+    e.setParticles(buffer, 1);
+    EXPECT_FLOAT_EQ(e.particles()[0].size, 9.0f);
+    EXPECT_FLOAT_EQ(e.particles()[1].size, 1.875f);
+    e.simulate(0.25f);
+    EXPECT_FLOAT_EQ(e.particles()[0].size, 2.0f * (1.0f + 2.0f * 0.75f));
+}
+
+// Steering in place gives what a copy out, the rule on each record and a write back give.
+TEST_F(Particles, SteeringInPlaceMatchesACopyAndWriteBack) {
+    struct Case {
+        const char* name;
+        int n;
+        std::function<void(engine::ParticleMotion&)> rule;
+    };
+    const Case cases[] = {
+        {"turn", 10, [](engine::ParticleMotion& m) { m.velocity = {m.velocity.z, 1.0f, -m.position.x}; }},
+        {"move", 3, [](engine::ParticleMotion& m) { m.position += engine::Vec3(0, 2, 0); }},
+        {"kill some", 10, [](engine::ParticleMotion& m) { m.remainingLifetime = m.position.x > 2.0f ? 0.0f : 0.25f; }},
+        {"none", 0, [](engine::ParticleMotion& m) { m.velocity = {}; }},
+    };
+    for (const Case& c : cases) {
+        auto& a = emitter();
+        auto& b = emitter();
+        for (auto* e : {&a, &b}) {
+            e->sizeOverLifetimeEnd = 0.5f;
+            for (int i = 0; i < 6; ++i) e->emit(engine::EmitParams{}.at({float(i), 0, 0}).moving({0, 0, float(i)}).living(1.0f + float(i)));
+            e->simulate(0.1f);
+        }
+        EXPECT_EQ(a.steer(c.n, c.rule), std::min(c.n, 6)) << c.name;
+        std::vector<engine::Particle> buffer(static_cast<std::size_t>(c.n));
+        const int n = b.getParticles(buffer);
+        for (int i = 0; i < n; ++i) {
+            engine::ParticleMotion m{buffer[i].position, buffer[i].velocity, buffer[i].remainingLifetime};
+            c.rule(m);
+            buffer[i].position = m.position, buffer[i].velocity = m.velocity, buffer[i].remainingLifetime = m.remainingLifetime;
+        }
+        b.setParticles(buffer, n);
+        ASSERT_EQ(a.particleCount(), b.particleCount()) << c.name;
+        for (int i = 0; i < a.particleCount(); ++i)
+            EXPECT_EQ(std::memcmp(&a.particles()[i], &b.particles()[i], sizeof(engine::Particle)), 0) << c.name << " " << i;
+        a.simulate(0.1f), b.simulate(0.1f);
+        for (int i = 0; i < a.particleCount(); ++i)
+            EXPECT_EQ(std::memcmp(&a.particles()[i], &b.particles()[i], sizeof(engine::Particle)), 0) << c.name << " stepped " << i;
+    }
+}
+
+TEST_F(Particles, RetireEndsTheListedAndAnyOtherSpent) {
+    auto& e = emitter();
+    for (int i = 0; i < 5; ++i) e.emit(engine::EmitParams{}.at({float(i), 0, 0}).living(i == 3 ? 0.0f : 1.0f));
+    const int listed[] = {0, 2, 99, -1};
+    e.retire(listed);
+    ASSERT_EQ(e.particleCount(), 2);
+    EXPECT_EQ(e.positionAt(0).x, 1.0f);
+    EXPECT_EQ(e.positionAt(1).x, 4.0f);
+    EXPECT_EQ(e.particleAt(1).position.x, 4.0f);
+}
+
+// A pass that runs game code in between can still read the particles as they were.
+TEST_F(Particles, AWatchCopiesTheParticlesBeforeTheFirstChangeOnly) {
+    auto& e = emitter();
+    e.emit(engine::EmitParams{}.at({1, 0, 0}));
+    e.emit(engine::EmitParams{}.at({2, 0, 0}));
+    std::vector<engine::Particle> kept(8);
+    e.keepOnChange(&kept);
+    (void)e.particles();
+    EXPECT_TRUE(e.keepingOnChange()) << "reading is no change";
+    e.clear();
+    EXPECT_FALSE(e.keepingOnChange());
+    EXPECT_EQ(kept[0].position.x, 1.0f);
+    EXPECT_EQ(kept[1].position.x, 2.0f);
+    e.emit(engine::EmitParams{}.at({5, 0, 0}));
+    EXPECT_EQ(kept[0].position.x, 1.0f) << "only the first change copies";
+    e.keepOnChange(&kept);
+    e.keepOnChange(nullptr);
+    e.simulate(0.1f);
+    EXPECT_EQ(kept[0].position.x, 1.0f) << "an ended watch copies nothing";
 }
 
 TEST_F(Particles, ClearReachesEmittersBelow) {

@@ -77,6 +77,59 @@ TEST_F(SweepSnapshotTest, AnswersAsTheWorldsSweep) {
     EXPECT_GT(hits, 100); // the table exercises hits, not only misses
 }
 
+// The sphere test only tells the caller when to ask the world: it may say yes too often, but
+// never no where the world's checkSphere says yes, near and inside every kind of shape.
+TEST_F(SweepSnapshotTest, SphereTestNeverMissesWhatTheWorldFinds) {
+    crowd(150);
+    world().step(1.0 / 60.0);
+    int touching = 0, settled = 0;
+    for (engine::LayerMask mask : {engine::LayerMask::all(), engine::LayerMask::of({1}), engine::LayerMask::of({0, 2})}) {
+        engine::SweepSnapshot snapshot;
+        snapshot.take(physics(), mask);
+        for (int i = 0; i < 6000; ++i) {
+            const Vec3 center = i % 3 == 0 ? point(16.0f) : point(14.0f) * 0.8f;
+            const float radius = i % 5 == 0 ? uniform(0.0f, 3.0f) : uniform(0.0f, 0.1f);
+            const bool world = physics().checkSphere(center, radius, mask, engine::QueryTriggers::Ignore);
+            const bool may = snapshot.mayTouchSphere(center, radius);
+            if (world) {
+                ++touching;
+                ASSERT_TRUE(may) << "sphere " << i << " at " << center.x << " " << center.y << " " << center.z;
+            }
+            settled += !may;
+        }
+    }
+    EXPECT_GT(touching, 500);
+    EXPECT_GT(settled, 3000) << "most spheres away from the shapes are settled without the world";
+    engine::SweepSnapshot snapshot;
+    snapshot.take(physics(), engine::LayerMask::all());
+    for (float bad : {NAN, INFINITY, -1.0f}) {
+        const bool world = physics().checkSphere({0, 0, 0}, bad, engine::LayerMask::all(), engine::QueryTriggers::Ignore);
+        EXPECT_TRUE(!world || snapshot.mayTouchSphere({0, 0, 0}, bad)) << bad;
+    }
+    EXPECT_FALSE(engine::SweepSnapshot().mayTouchSphere({0, 0, 0}, 1.0f)) << "nothing taken";
+}
+
+// Taken again after a collider moved, the snapshot follows; taken again with nothing moved, it
+// answers as before.
+TEST_F(SweepSnapshotTest, TakenAgainFollowsTheWorld) {
+    engine::SphereCollider& ball = sphere("ball", {0, 0, 3}, 1.0f);
+    world().step(1.0 / 60.0);
+    engine::SweepSnapshot snapshot;
+    snapshot.take(physics(), engine::LayerMask::all());
+    EXPECT_TRUE(snapshot.mayTouchSphere({0, 0, 3}, 0.1f));
+    snapshot.take(physics(), engine::LayerMask::all());
+    EXPECT_TRUE(snapshot.mayTouchSphere({0, 0, 3}, 0.1f));
+    ball.transform().setPosition({40, 0, 0});
+    snapshot.take(physics(), engine::LayerMask::all());
+    EXPECT_FALSE(snapshot.mayTouchSphere({0, 0, 3}, 0.1f));
+    EXPECT_TRUE(snapshot.mayTouchSphere({40, 0, 0}, 0.1f));
+    engine::ParticleHit hit;
+    EXPECT_TRUE(snapshot.sweep({36, 0, 0}, {40, 0, 0}, 0.1f, hit));
+    ball.setEnabled(false);
+    snapshot.take(physics(), engine::LayerMask::all());
+    EXPECT_FALSE(snapshot.mayTouchSphere({40, 0, 0}, 0.1f));
+}
+
 TEST_F(SweepSnapshotTest, NothingToHitAndDegenerateSweeps) {
     engine::SweepSnapshot snapshot;
     snapshot.take(physics(), engine::LayerMask::all());

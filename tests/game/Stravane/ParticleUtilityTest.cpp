@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ namespace particletest {
 class ParticleDamageProbe : public engine::Behaviour {
 public:
     std::vector<float> amounts;
-    void Damage(float amount) { amounts.push_back(amount); }
+    std::function<void()> then; // what the damage does besides, if anything
+    void Damage(float amount) {
+        amounts.push_back(amount);
+        if (then) then();
+    }
     static void describe(engine::Schema<ParticleDamageProbe>& s) { s.message("Damage", &ParticleDamageProbe::Damage); }
 };
 
@@ -115,6 +120,60 @@ TEST_F(ParticleUtilityTest, CheckSphereSendsOneMessagePerOverlappingBulletAndKil
     frame();
     EXPECT_EQ(probe->amounts.size(), 3u) << "dead bullets never hit again";
 }
+
+// A damage handler may change the world or the emitter in the middle of the pass: the bullets
+// after it see the colliders as they are then, and every bullet is tested as it was when the
+// pass began; the bullets as they were, the hit ones dead, are written back at the end.
+struct HandlerCase {
+    const char* name;
+    std::function<void(ParticleEmitter& e, engine::BoxCollider& hull)> then; // at the first damage
+    int messages;
+    std::vector<float> survivorsX; // in live order
+};
+
+const HandlerCase kHandlerCases[] = {
+    {"nothing", nullptr, 3, {5.0f, 6.0f, 7.0f}},
+    {"hullSwitchedOff", [](ParticleEmitter&, engine::BoxCollider& hull) { hull.setEnabled(false); }, 1, {0.2f, 5.0f, 0.4f, 6.0f, 7.0f}},
+    {"hullMovedOntoLaterBullets", [](ParticleEmitter&, engine::BoxCollider& hull) { hull.transform().setPosition({7, 0, 0}); }, 3, {0.2f, 5.0f, 0.4f}},
+    {"emitterCleared", [](ParticleEmitter& e, engine::BoxCollider&) { e.clear(); }, 3, {}},
+    {"oneMoreBulletFired", [](ParticleEmitter& e, engine::BoxCollider&) { e.emit(engine::EmitParams{}.at({30, 0, 0}).sized(0.1f)); }, 3, {5.0f, 6.0f, 7.0f, 30.0f}},
+    {"bulletsMoved",
+     [](ParticleEmitter& e, engine::BoxCollider&) { e.steer(8, [](engine::ParticleMotion& m) { m.position.y += 50.0f; }); },
+     3,
+     {5.0f, 6.0f, 7.0f}},
+};
+
+class CheckSphereHandlerTest : public ParticleUtilityTest, public ::testing::WithParamInterface<HandlerCase> {};
+
+TEST_P(CheckSphereHandlerTest, FollowsWhatADamageHandlerChanges) {
+    const HandlerCase& c = GetParam();
+    makeRegistry({64}, {1.0f});
+    player();
+    auto& hull = *box("Hull", Vec3(0.0f), Vec3(2.0f), 8).getComponent<engine::BoxCollider>();
+    ParticleEmitter& e = emitter(0);
+    auto& check = e.object().addComponent<Stravane::particleCheckSphere>();
+    check.layer = engine::LayerMask::of({8});
+    frame();
+    // Radius 0.4 x 0.5 x 0.5 = 0.1; the hull's faces at -1 and 1.
+    for (float x : {0.0f, 0.2f, 5.0f, 0.4f, 6.0f, 7.0f}) place(e, Vec3(x, 0, 0), 0.4f);
+    bool done = false;
+    probe->then = [&] {
+        if (c.then && !done) c.then(e, hull);
+        done = true;
+    };
+    frame();
+    EXPECT_EQ(probe->amounts.size(), static_cast<std::size_t>(c.messages));
+    ASSERT_EQ(e.particleCount(), static_cast<int>(c.survivorsX.size()));
+    for (std::size_t i = 0; i < c.survivorsX.size(); ++i) {
+        EXPECT_NEAR(e.particles()[i].position.x, c.survivorsX[i], 1e-4f) << i;
+        if (e.particles()[i].position.x < 10.0f) {
+            EXPECT_NEAR(e.particles()[i].position.y, 0.0f, 1e-4f) << "as they were";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Handlers, CheckSphereHandlerTest, ::testing::ValuesIn(kHandlerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ParticleUtilityTest, CheckSphereOnUnregisteredEmitterHitsWithOneAndWithoutTargetStillKills) {
     makeRegistry({8});
