@@ -211,9 +211,9 @@ int Runner::run(const std::vector<std::string>& args) {
         engine::DataFolder::setPath(o.dataDir.empty() ? engine::DataFolder::defaultPath(kAppName) : fs::path(o.dataDir));
         engine::Random::global().seed(o.seed);
         engine::World::setEditor(o.editor);
-        if (o.screen) engine::Screen::setSize(o.screen->first, o.screen->second);
 
         engine::World world;
+        if (o.screen) engine::Screen::setSize(world, o.screen->first, o.screen->second);
         if (auto status = loadStartScene(o, world)) return *status;
         if (auto status = startEditor(o, world)) return *status;
 

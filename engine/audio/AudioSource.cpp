@@ -39,7 +39,7 @@ AudioSystem& AudioSource::system() const { return world().subsystem<AudioSystem>
 float AudioSource::effectiveVolume(float scale) const {
     if (mute) return 0.0f;
     float v = clamp01(std::isfinite(volume) ? volume : 0.0f) * (std::isfinite(scale) ? std::max(0.0f, scale) : 0.0f);
-    return ignoreListenerVolume ? v : v * AudioListener::volume();
+    return ignoreListenerVolume ? v : v * AudioListener::volume(world());
 }
 
 void AudioSource::note(AudioEventKind kind, const AudioClip* sound, float volumeNow) const {

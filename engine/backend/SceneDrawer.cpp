@@ -64,7 +64,7 @@ const std::string& materialTexture(const Renderer& renderer) {
 } // namespace
 
 void SceneDrawer::draw(World& world, Painter& painter) {
-    Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    Rect screen{0.0f, 0.0f, static_cast<float>(Screen::width(world)), static_cast<float>(Screen::height(world))};
     Camera* camera = Camera::main(world);
     if (!camera) {
         painter.fillRect(screen, kColorBlack);

@@ -227,7 +227,7 @@ bool WindowBackend::frame(World& world, double realDelta) {
     int w = 1;
     int h = 1;
     SDL_GetRendererOutputSize(m.renderer, &w, &h);
-    m.letterbox = Letterbox(Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())),
+    m.letterbox = Letterbox(Vec2(static_cast<float>(Screen::width(world)), static_cast<float>(Screen::height(world))),
                             Vec2(static_cast<float>(w), static_cast<float>(h)));
     if (!m.events.pump(input, m.window, m.letterbox)) {
         world.quit();
@@ -270,7 +270,7 @@ void WindowBackend::draw(World& world) {
     int w = 1;
     int h = 1;
     SDL_GetRendererOutputSize(m.renderer, &w, &h);
-    m.letterbox = Letterbox(Vec2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height())),
+    m.letterbox = Letterbox(Vec2(static_cast<float>(Screen::width(world)), static_cast<float>(Screen::height(world))),
                             Vec2(static_cast<float>(w), static_cast<float>(h)));
     SDL_RenderSetClipRect(m.renderer, nullptr);
     SDL_SetRenderDrawColor(m.renderer, 0, 0, 0, 255);

@@ -33,6 +33,8 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Where it was made among its world's behaviours, counting from 1 (0 on a template).
+    std::uint64_t creationSerial() const { return serial_; }
 
     // Routines. Starting on an inactive object is refused with a warning and an empty handle.
     RoutineHandle startRoutine(Routine routine);

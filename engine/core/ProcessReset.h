@@ -3,8 +3,10 @@
 
 namespace engine {
 
-// Process-wide state (managers' static instances, registries) registers a way back to
-// its starting state here. Only the test fixture runs them, so every test starts clean.
+// State that outlives a world registers a way back to its starting state here: the game's
+// managers, whose static instances are the game's own interface, and the tests' data folder.
+// Engine state of a world lives in its World. Only the test fixture runs them, so every
+// test starts clean.
 class ProcessReset {
 public:
     static void add(std::function<void()> reset);

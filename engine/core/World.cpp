@@ -551,6 +551,7 @@ void World::forEachSubsystem(Hook hook) {
 }
 
 void World::step(double realDelta) {
+    makeCurrent();
     clock_.beginFrame(realDelta);
 
     forEachSubsystem([](Subsystem& s) { s.frameBegin(); });

@@ -36,9 +36,12 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world game code runs in (the most recently made one).
+    // The world game code runs in: the one stepping or loading a scene now, else the one
+    // most recently made, stepped or loaded into. Engine calls without a world at hand
+    // (Screen::width(), Camera::main(), Input, Physics, the services) reach it through this.
     static World& current();
     static World* currentOrNull();
+    void makeCurrent() { current_ = this; }
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }

@@ -469,6 +469,8 @@ SceneLoadResult SceneLoader::load(World& world, const JsonFile& file, const std:
         !root["scene"].get_ref<const std::string&>().empty())
         name = root["scene"].get<std::string>();
 
+    // Hooks that run while it loads reach their world through the static calls.
+    world.makeCurrent();
     Scene& previous = world.activeScene();
     Scene& scene = world.createScene(name, options.buildIndex, label);
     // New objects go to the active scene: build inside the new one.

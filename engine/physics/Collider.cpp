@@ -1,23 +1,12 @@
 #include "engine/physics/Collider.h"
 
 #include "engine/core/Object.h"
-#include "engine/core/ProcessReset.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 
 namespace engine {
-
-namespace {
-// Counts colliders as they are made (clones included), so lists follow creation order even
-// when an object is first activated later.
-std::uint64_t madeSoFar = 0;
-} // namespace
-
-ENGINE_PROCESS_RESET([] { madeSoFar = 0; });
-
-Collider::Collider() : creationOrder_(++madeSoFar) {}
 
 void Collider::describe(Schema<Collider>& s) { s.field("isTrigger", &Collider::isTrigger); }
 

@@ -17,8 +17,6 @@ class RigidBody;
 // world caches them and must hear of every change.
 class Collider : public Behaviour {
 public:
-    Collider();
-
     // A trigger volume reports entries instead of blocking bodies.
     bool isTrigger = false;
 
@@ -44,7 +42,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    std::uint64_t creationOrder_;   // results are listed in this order
     int slot_ = -1;                 // in the physics world, once registered
     std::uint32_t activations_ = 0; // each switch-on starts new contacts
 };

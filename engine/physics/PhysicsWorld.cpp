@@ -81,7 +81,9 @@ void PhysicsWorld::addCollider(Collider& collider) {
     Entry& e = entries_[slot];
     e = Entry{};
     e.collider = &collider;
-    e.serial = collider.creationOrder_;
+    // Creation order, not activation order: lists keep it even when an object is first
+    // activated later.
+    e.serial = collider.creationSerial();
     collider.slot_ = slot;
     ++colliderCount_;
     Transform& t = collider.transform();

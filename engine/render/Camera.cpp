@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
-#include "engine/core/ProcessReset.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
@@ -17,11 +17,18 @@ ENGINE_COMPONENT(Camera);
 
 namespace {
 
-// Cameras in the order they first became active. Small, so look-ups scan it instead of
-// walking every object of the world, which main() would otherwise do many times a frame.
-std::vector<Ref<Camera>>& registry() {
-    static std::vector<Ref<Camera>> cameras;
-    return cameras;
+// A world's cameras in the order they first became active. Small, so look-ups scan it
+// instead of walking every object of the world, which main() would otherwise do many times
+// a frame.
+struct CameraRegistry final : Subsystem {
+    using Subsystem::Subsystem;
+    std::vector<Ref<Camera>> cameras;
+};
+
+const std::vector<Ref<Camera>>& camerasOf(const World& world) {
+    static const std::vector<Ref<Camera>> none;
+    const auto* registry = world.findSubsystem<CameraRegistry>();
+    return registry ? registry->cameras : none;
 }
 
 // Keeps divisions finite for a point on the camera plane or a zero-sized view.
@@ -31,8 +38,6 @@ float awayFromZero(float value) {
 }
 
 } // namespace
-
-ENGINE_PROCESS_RESET([] { registry().clear(); });
 
 void Camera::describe(Schema<Camera>& s) {
     s.field("orthographic", &Camera::orthographic)
@@ -44,15 +49,16 @@ void Camera::describe(Schema<Camera>& s) {
         .field("backgroundColor", &Camera::backgroundColor);
 }
 
-void Camera::onCreate() { registry().emplace_back(this); }
+void Camera::onCreate() { world().subsystem<CameraRegistry>().cameras.emplace_back(this); }
 
 void Camera::onDestroy() {
-    std::erase_if(registry(), [this](const Ref<Camera>& c) { return !c || c.get() == this; });
+    if (auto* registry = world().findSubsystem<CameraRegistry>())
+        std::erase_if(registry->cameras, [this](const Ref<Camera>& c) { return !c || c.get() == this; });
 }
 
-float Camera::aspect() const { return Screen::aspect(); }
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+float Camera::aspect() const { return Screen::aspect(world()); }
+int Camera::pixelWidth() const { return Screen::width(world()); }
+int Camera::pixelHeight() const { return Screen::height(world()); }
 
 float Camera::tanHalfFieldOfView() const {
     // Outside this range the projection folds over or collapses to a line.
@@ -161,10 +167,10 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::main(const World& world) {
-    for (const Ref<Camera>& ref : registry()) {
+    for (const Ref<Camera>& ref : camerasOf(world)) {
         Camera* camera = ref.get();
-        if (camera && &camera->world() == &world && camera->isActiveAndEnabled() &&
-            !camera->object().isDestroyPending() && camera->object().compareTag("MainCamera"))
+        if (camera && camera->isActiveAndEnabled() && !camera->object().isDestroyPending() &&
+            camera->object().compareTag("MainCamera"))
             return camera;
     }
     return nullptr;
@@ -183,10 +189,9 @@ std::vector<Camera*> Camera::allCameras(const World& world) {
 
 void Camera::allCameras(const World& world, std::vector<Camera*>& out) {
     out.clear();
-    for (const Ref<Camera>& ref : registry()) {
+    for (const Ref<Camera>& ref : camerasOf(world)) {
         Camera* camera = ref.get();
-        if (camera && &camera->world() == &world && camera->isActiveAndEnabled() &&
-            !camera->object().isDestroyPending())
+        if (camera && camera->isActiveAndEnabled() && !camera->object().isDestroyPending())
             out.push_back(camera);
     }
     // By depth, keeping creation order among equals; an insertion sort, since stable_sort

@@ -2,8 +2,12 @@
 
 namespace engine {
 
-// The size of the drawing surface in whole pixels. Headless runs use a portrait phone
-// screen unless the runner is told another; a window backend sets its own size.
+class World;
+
+// The size of a world's drawing surface in whole pixels. Headless runs use a portrait
+// phone screen unless the runner is told another; a window backend sets its own size.
+// The forms without a world read and set the screen of World::current(); with no world
+// they read the defaults.
 class Screen {
 public:
     static constexpr int kDefaultWidth = 1080;
@@ -16,6 +20,11 @@ public:
     // Sizes below one pixel are refused with a warning: a zero size would turn every
     // screen conversion into a division by zero.
     static void setSize(int width, int height);
+
+    static int width(const World& world);
+    static int height(const World& world);
+    static float aspect(const World& world);
+    static void setSize(World& world, int width, int height);
 };
 
 } // namespace engine

@@ -31,6 +31,8 @@ public:
     virtual bool debugEnabled() const = 0;
     virtual void showMessage(const std::string& text) = 0;
 
+    // The service of the world game code runs in (World::current): a LocalAdvertising
+    // unless one was installed there.
     static Advertising& current();
     static void install(std::unique_ptr<Advertising> service);
 };

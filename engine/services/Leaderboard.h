@@ -22,7 +22,8 @@ public:
     // The service's on-screen message line.
     virtual void showMessage(const std::string& text) = 0;
 
-    // The service the game uses (a LocalLeaderboard unless one was installed).
+    // The service of the world game code runs in (World::current): a LocalLeaderboard
+    // unless one was installed there.
     static Leaderboard& current();
     static void install(std::unique_ptr<Leaderboard> service);
 };

@@ -1,36 +1,40 @@
 #include "engine/services/LocalAdvertising.h"
 
-#include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/SaveFile.h"
+#include "engine/log/Log.h"
 #include "engine/services/MainThreadQueue.h"
 #include "engine/services/ServicesSystem.h"
 
 namespace engine {
 
 namespace {
-std::unique_ptr<Advertising>& installed() {
-    static std::unique_ptr<Advertising> service;
-    return service;
-}
-
 void deliver(std::function<void()> work, int frames) {
-    if (World* w = World::currentOrNull()) w->subsystem<ServicesSystem>();
-    MainThreadQueue::post(std::move(work), frames);
+    if (World* world = World::currentOrNull())
+        world->subsystem<ServicesSystem>().queue().post(std::move(work), frames);
+    else
+        Log::error("Advert answer dropped: there is no world to deliver it to");
 }
 
 SaveFile consentFile() { return SaveFile(DataFolder::path(), "AdConsent"); }
 } // namespace
 
-ENGINE_PROCESS_RESET([] { installed().reset(); });
-
 Advertising& Advertising::current() {
-    if (!installed()) installed() = std::make_unique<LocalAdvertising>();
-    return *installed();
+    if (World* world = World::currentOrNull()) return world->subsystem<ServicesSystem>().advertising();
+    // Without a world nothing is kept and no answer arrives.
+    Log::error("Advertising used without a world");
+    static LocalAdvertising detached;
+    detached = LocalAdvertising();
+    return detached;
 }
 
-void Advertising::install(std::unique_ptr<Advertising> service) { installed() = std::move(service); }
+void Advertising::install(std::unique_ptr<Advertising> service) {
+    if (World* world = World::currentOrNull())
+        world->subsystem<ServicesSystem>().install(std::move(service));
+    else
+        Log::error("Advertising installed without a world");
+}
 
 std::optional<bool> LocalAdvertising::readConsent() const {
     SaveFile file = consentFile();

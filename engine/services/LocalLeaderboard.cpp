@@ -1,6 +1,5 @@
 #include "engine/services/LocalLeaderboard.h"
 
-#include "engine/core/ProcessReset.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/services/MainThreadQueue.h"
@@ -9,26 +8,30 @@
 namespace engine {
 
 namespace {
-std::unique_ptr<Leaderboard>& installed() {
-    static std::unique_ptr<Leaderboard> service;
-    return service;
-}
-
 // Answers reach the game through the frame loop, as an outside service's would.
 void deliver(std::function<void()> work, int frames) {
-    if (World* w = World::currentOrNull()) w->subsystem<ServicesSystem>();
-    MainThreadQueue::post(std::move(work), frames);
+    if (World* world = World::currentOrNull())
+        world->subsystem<ServicesSystem>().queue().post(std::move(work), frames);
+    else
+        Log::error("Leaderboard answer dropped: there is no world to deliver it to");
 }
 } // namespace
 
-ENGINE_PROCESS_RESET([] { installed().reset(); });
-
 Leaderboard& Leaderboard::current() {
-    if (!installed()) installed() = std::make_unique<LocalLeaderboard>();
-    return *installed();
+    if (World* world = World::currentOrNull()) return world->subsystem<ServicesSystem>().leaderboard();
+    // Without a world nothing is kept and no answer arrives.
+    Log::error("Leaderboard used without a world");
+    static LocalLeaderboard detached;
+    detached = LocalLeaderboard();
+    return detached;
 }
 
-void Leaderboard::install(std::unique_ptr<Leaderboard> service) { installed() = std::move(service); }
+void Leaderboard::install(std::unique_ptr<Leaderboard> service) {
+    if (World* world = World::currentOrNull())
+        world->subsystem<ServicesSystem>().install(std::move(service));
+    else
+        Log::error("Leaderboard installed without a world");
+}
 
 void LocalLeaderboard::login(std::function<void(bool)> handler) {
     bool result = loginSucceeds;

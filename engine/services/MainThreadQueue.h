@@ -5,24 +5,24 @@
 
 namespace engine {
 
-// Work handed to the main thread: outside services (and other threads) post result
+// Work handed to a world's main thread: outside services (and other threads) post result
 // handlers here, and the world runs them at the start of a frame, after `frames` more
-// frames have begun (0: the next frame).
+// frames have begun (0: the next frame). Posting is safe from any thread.
 class MainThreadQueue {
 public:
-    static void post(std::function<void()> work, int frames = 0);
+    void post(std::function<void()> work, int frames = 0);
     // Runs what is due; called once per frame by the world's services subsystem.
-    static void drain();
-    static void clear();
-    static std::size_t pending();
+    void drain();
+    void clear();
+    std::size_t pending() const;
 
 private:
     struct Item {
         std::function<void()> work;
         int frames;
     };
-    static std::mutex& mutex();
-    static std::vector<Item>& items();
+    mutable std::mutex mutex_;
+    std::vector<Item> items_;
 };
 
 } // namespace engine

@@ -1,14 +1,37 @@
 #pragma once
+#include <memory>
+
 #include "engine/core/Subsystem.h"
 
 namespace engine {
 
-// Runs the main-thread queue at the start of every frame, before any onStart or update.
+class Advertising;
+class Leaderboard;
+class MainThreadQueue;
+
+// A world's outside services (a local stand-in of each unless one was installed) and the
+// queue their answers come back through, run at the start of every frame, before any
+// onStart or update.
 class ServicesSystem final : public Subsystem {
 public:
-    explicit ServicesSystem(World& world) : Subsystem(world) {}
+    explicit ServicesSystem(World& world);
+    ~ServicesSystem() override;
     int order() const override { return -50; }
     void frameBegin() override;
+
+    Leaderboard& leaderboard();
+    void install(std::unique_ptr<Leaderboard> service);
+    Advertising& advertising();
+    void install(std::unique_ptr<Advertising> service);
+
+    MainThreadQueue& queue() { return *queue_; }
+    // For a thread that may outlive the world: its posts after the world has gone are dropped.
+    std::weak_ptr<MainThreadQueue> sharedQueue() const { return queue_; }
+
+private:
+    std::unique_ptr<Leaderboard> leaderboard_;
+    std::unique_ptr<Advertising> advertising_;
+    std::shared_ptr<MainThreadQueue> queue_;
 };
 
 } // namespace engine

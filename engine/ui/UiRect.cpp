@@ -22,7 +22,7 @@ Rect UiRect::screenRect() const {
     if (fillParent) {
         for (Object* up = object().parent(); up; up = up->parent())
             if (auto* rect = up->getComponent<UiRect>()) return rect->screenRect();
-        return Rect{0.0f, 0.0f, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+        return Rect{0.0f, 0.0f, static_cast<float>(Screen::width(world())), static_cast<float>(Screen::height(world()))};
     }
     Vec3 at = transform().position();
     Vec3 scale = transform().lossyScale();

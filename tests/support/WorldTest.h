@@ -8,7 +8,7 @@
 
 namespace test {
 
-// Gives each test a fresh world: process-wide registries reset, the random source
+// Gives each test a fresh world: process-wide state (the game's managers) reset, the random source
 // seeded, the debug log captured, frames of 1/64 s (exact in binary).
 class WorldTest : public ::testing::Test {
 protected:

@@ -264,6 +264,9 @@ struct KorvathNetwork::Attempt {
     int cancelRead = -1; // polled beside the connecting socket
     int cancelWrite = -1;
 
+    // Where the outcome goes: the queue of the client's world, if the world is still there.
+    std::weak_ptr<engine::MainThreadQueue> replies;
+
     std::vector<engine::LogLine> lines; // written on the main thread when the outcome is taken
     int socket = -1;
     bool connected = false;
@@ -493,7 +496,7 @@ void KorvathNetwork::StartAttempt(bool lookUp, const std::string& address, int p
     attempt->cancelRead = cancel[0];
     attempt->cancelWrite = cancel[1];
     // The outcome comes through the main-thread queue, which the services subsystem runs.
-    if (engine::World* world = engine::World::currentOrNull()) world->subsystem<engine::ServicesSystem>();
+    attempt->replies = world().subsystem<engine::ServicesSystem>().sharedQueue();
     attempt_ = attempt;
     try {
         connectThread_ = std::thread(&KorvathNetwork::RunAttempt, std::move(attempt), engine::Ref<KorvathNetwork>(this));
@@ -508,7 +511,9 @@ void KorvathNetwork::RunAttempt(std::shared_ptr<Attempt> attempt, engine::Ref<Ko
     if (!attempt->run()) return;
     // A client that has gone, or that gave this attempt up, takes nothing; the attempt
     // closes what it holds when the last copy goes.
-    engine::MainThreadQueue::post([attempt, client] {
+    const std::shared_ptr<engine::MainThreadQueue> replies = attempt->replies.lock();
+    if (!replies) return;
+    replies->post([attempt, client] {
         KorvathNetwork* c = client.get();
         if (c && c->attempt_ == attempt) c->FinishAttempt();
     });

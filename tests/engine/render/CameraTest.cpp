@@ -1,8 +1,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/ProcessReset.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "tests/engine/math/MathTestUtil.h"
@@ -42,8 +42,8 @@ TEST_F(RenderCamera, ScreenStartsPortraitAndRefusesEmptySizes) {
     engine::Screen::setSize(0, 600);
     EXPECT_TRUE(log().contains(engine::LogLevel::Warning, "Screen size 0x600 refused"));
     EXPECT_EQ(engine::Screen::width(), 800);
-    engine::ProcessReset::runAll();
-    EXPECT_EQ(engine::Screen::width(), 1080);
+    engine::World fresh;
+    EXPECT_EQ(engine::Screen::width(), 1080) << "a new world starts with the default screen";
     EXPECT_EQ(engine::Screen::height(), 1920);
 }
 
