@@ -331,8 +331,10 @@ TEST_F(ScoreServerClient, AResetAfterTheExchangeIsAnErrorAndLaterSendsFailQuietl
 TEST_F(ScoreServerClient, AResetBeforeTheGreetingSendsNoPassword) {
     Server server({Server::Reset()});
     const KorvathNetwork& client = MakeClient(server.port());
-    ASSERT_TRUE(Connect(client));
-    ASSERT_TRUE(WaitForLog(LogLevel::Error, "Score server: receiving failed"));
+    // The reset can beat the connect's own check of the socket, and then the connect fails
+    // instead of the first receive: either way the client says so and sends nothing.
+    const bool connected = Connect(client);
+    ASSERT_TRUE(WaitForLog(LogLevel::Error, connected ? "Score server: receiving failed" : "Score server: connecting to"));
     EXPECT_FALSE(log().contains(LogLevel::Log, "S"));
     Quit();
 }
