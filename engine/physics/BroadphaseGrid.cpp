@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include <glm/common.hpp>
 #include <glm/vector_relational.hpp>
@@ -23,6 +24,9 @@ constexpr float kWideCells = 32;
 constexpr float kCoordLimit = 1 << 30;
 
 bool finiteBox(const Bounds& box) { return isFinite(box.center) && isFinite(box.extents); }
+
+// Inline: the queries check every box they are given.
+bool finitePoint(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // floor, clamped; without SSE4.1 std::floor is a library call, and this runs for every query.
 int toCell(float offset, float inverse) {
@@ -123,18 +127,25 @@ void BroadphaseGrid::fit() {
     region_ = r;
     inverse_ = 1.0f / r.edges;
     reach_ = Vec3(0.0f);
+    reachLanes_ = Lanes{};
+    lowestTop_ = kInfinity;
+    highestBottom_ = -kInfinity;
+    cornerLanes_ = Lanes{r.corner.x, r.corner.y, r.corner.z, 0.0f};
+    inverseLanes_ = Lanes{inverse_.x, inverse_.y, inverse_.z, 0.0f};
+    topLanes_ = LaneInts{r.dims.x - 1, r.dims.y - 1, r.dims.z - 1, 0};
     churn_ = 0;
     large_.clear();
     if (r.dims.x == 0) {
         cells_.clear();
     } else if (same) {
         for (Cell& c : cells_) {
-            c.records.clear();
-            c.layers = 0;
+            c.groups.clear();
+            c.count = 0;
         }
     } else {
         cells_.assign(static_cast<std::size_t>(r.cells()), {});
     }
+    cellLayers_.assign(cells_.size(), 0);
     for (const auto& ids : members_)
         for (int id : ids) {
             int cell = -1;
@@ -152,10 +163,11 @@ void BroadphaseGrid::fileInto(int id, Item& item, int cell) {
         return;
     }
     Cell& c = cells_[static_cast<std::size_t>(cell)];
-    item.index = static_cast<int>(c.records.size());
-    c.records.push_back(r);
-    c.layers |= r.layerBit;
-    reach_ = glm::max(reach_, boxes_[id].extents + Vec3(margin()));
+    item.index = c.count++;
+    putLane(c, item.index, r);
+    spanY(r);
+    cellLayers_[static_cast<std::size_t>(cell)] |= r.layerBit;
+    growReach(boxes_[id].extents);
 }
 
 void BroadphaseGrid::file(int id, Item& item) {
@@ -173,18 +185,66 @@ void BroadphaseGrid::file(int id, Item& item) {
     fileInto(id, item, cell);
 }
 
-void BroadphaseGrid::unfile(int id, Item& item) {
-    Cell* cell = item.cell < 0 ? nullptr : &cells_[static_cast<std::size_t>(item.cell)];
-    auto& records = cell ? cell->records : large_;
-    const auto at = static_cast<std::size_t>(item.index);
-    if (at < records.size() && records[at].id == id) {
-        records[at] = records.back();
-        items_[records[at].id].index = item.index;
-        records.pop_back();
+void BroadphaseGrid::putLane(Cell& cell, int index, const Record& r) {
+    if (index / kLanes >= static_cast<int>(cell.groups.size())) {
+        cell.groups.emplace_back();
+        const int first = index - index % kLanes;
+        for (int lane = 0; lane < kLanes; ++lane) clearLane(cell, first + lane);
     }
-    if (cell) {
-        cell->layers = 0;
-        for (const Record& r : cell->records) cell->layers |= r.layerBit;
+    Group& g = cell.groups[static_cast<std::size_t>(index / kLanes)];
+    const int lane = index % kLanes;
+    g.minX[lane] = r.min.x;
+    g.minY[lane] = r.min.y;
+    g.minZ[lane] = r.min.z;
+    g.maxX[lane] = r.max.x;
+    g.maxY[lane] = r.max.y;
+    g.maxZ[lane] = r.max.z;
+    g.layerBit[lane] = static_cast<std::int32_t>(r.layerBit);
+    g.id[lane] = r.id;
+}
+
+void BroadphaseGrid::clearLane(Cell& cell, int index) {
+    Group& g = cell.groups[static_cast<std::size_t>(index / kLanes)];
+    const int lane = index % kLanes;
+    g.minX[lane] = g.minY[lane] = g.minZ[lane] = kInfinity;
+    g.maxX[lane] = g.maxY[lane] = g.maxZ[lane] = -kInfinity;
+    g.layerBit[lane] = 0;
+    g.id[lane] = -1;
+}
+
+void BroadphaseGrid::unfile(int id, Item& item) {
+    if (item.cell < 0) {
+        const auto at = static_cast<std::size_t>(item.index);
+        if (at < large_.size() && large_[at].id == id) {
+            large_[at] = large_.back();
+            items_[large_[at].id].index = item.index;
+            large_.pop_back();
+        }
+    } else {
+        Cell& cell = cells_[static_cast<std::size_t>(item.cell)];
+        const int at = item.index, last = cell.count - 1;
+        const auto laneId = [&](int index) { return cell.groups[static_cast<std::size_t>(index / kLanes)].id[index % kLanes]; };
+        if (at >= 0 && at <= last && laneId(at) == id) {
+            // The last record moves into the hole, as a swap-remove would.
+            if (at != last) {
+                const Group& g = cell.groups[static_cast<std::size_t>(last / kLanes)];
+                const int lane = last % kLanes;
+                const int moved = g.id[lane];
+                putLane(cell, at,
+                        Record{{g.minX[lane], g.minY[lane], g.minZ[lane]},
+                               moved,
+                               {g.maxX[lane], g.maxY[lane], g.maxZ[lane]},
+                               static_cast<std::uint32_t>(g.layerBit[lane])});
+                items_[moved].index = at;
+            }
+            clearLane(cell, last);
+            cell.count = last;
+            if (last % kLanes == 0) cell.groups.pop_back();
+        }
+        std::uint32_t& layers = cellLayers_[static_cast<std::size_t>(item.cell)];
+        layers = 0;
+        for (const Group& g : cell.groups)
+            for (int lane = 0; lane < kLanes; ++lane) layers |= static_cast<std::uint32_t>(g.layerBit[lane]);
     }
     item.cell = -1;
     item.index = -1;
@@ -203,8 +263,10 @@ void BroadphaseGrid::set(int id, const Bounds& box, int layer) {
         // Still in the same cell: only the bounds beside it change.
         if (fitsCell(box) && centreCell(box, cell) && cell == item.cell) {
             boxes_[id] = box;
-            cells_[static_cast<std::size_t>(cell)].records[static_cast<std::size_t>(item.index)] = record(id);
-            reach_ = glm::max(reach_, box.extents + Vec3(margin()));
+            const Record r = record(id);
+            putLane(cells_[static_cast<std::size_t>(cell)], item.index, r);
+            spanY(r);
+            growReach(box.extents);
             return;
         }
     }
@@ -261,30 +323,14 @@ void BroadphaseGrid::setCellSize(float cellSize) {
     fit();
 }
 
-bool BroadphaseGrid::cellRange(Vec3 mn, Vec3 mx, glm::ivec3& lo, glm::ivec3& hi) const {
-    if (region_.dims.x == 0) return false;
-    // Branch-free: this runs for every query.
-    const Vec3 limit(kCoordLimit);
-    const Vec3 a = glm::clamp((mn - reach_ - region_.corner) * inverse_, -limit, limit);
-    const Vec3 b = glm::clamp((mx + reach_ - region_.corner) * inverse_, -limit, limit);
-    const glm::ivec3 ta(a), tb(b);
-    lo = glm::max(ta - glm::ivec3(glm::lessThan(a, Vec3(ta))), glm::ivec3(0));
-    hi = glm::min(tb - glm::ivec3(glm::lessThan(b, Vec3(tb))), region_.dims - glm::ivec3(1));
-    return lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
+void BroadphaseGrid::spanY(const Record& r) {
+    lowestTop_ = std::min(lowestTop_, r.max.y);
+    highestBottom_ = std::max(highestBottom_, r.min.y);
 }
 
-void BroadphaseGrid::appendCell(const Cell& cell, Vec3 mn, Vec3 mx, std::uint32_t mask, std::vector<int>& out) const {
-    // Every record is written and kept when it passes: whether one does is as good as random,
-    // and a branch on it would often guess wrong.
-    std::size_t n = out.size();
-    out.resize(n + cell.records.size());
-    int* ids = out.data();
-    for (const Record& r : cell.records) {
-        ids[n] = r.id;
-        n += static_cast<std::size_t>(((r.layerBit & mask) != 0) & (r.min.x <= mx.x) & (r.max.x >= mn.x) &
-                                      (r.min.y <= mx.y) & (r.max.y >= mn.y) & (r.min.z <= mx.z) & (r.max.z >= mn.z));
-    }
-    out.resize(n);
+void BroadphaseGrid::growReach(Vec3 extents) {
+    reach_ = glm::max(reach_, extents + Vec3(margin()));
+    reachLanes_ = Lanes{reach_.x, reach_.y, reach_.z, 0.0f};
 }
 
 void BroadphaseGrid::appendLarge(std::uint32_t mask, std::vector<int>& out) const {
@@ -295,41 +341,25 @@ void BroadphaseGrid::appendLarge(std::uint32_t mask, std::vector<int>& out) cons
 
 bool BroadphaseGrid::query(const Bounds& box, std::vector<int>& out, std::size_t maxCells) const {
     const Vec3 mn = box.min(), mx = box.max();
-    if (!isFinite(mn) || !isFinite(mx)) return false;
+    if (!finitePoint(mn) || !finitePoint(mx)) return false;
     glm::ivec3 lo, hi;
-    const bool anyCells = cellRange(mn, mx, lo, hi);
-    if (anyCells && (hi.x - lo.x + 1.0) * (hi.y - lo.y + 1.0) * (hi.z - lo.z + 1.0) > static_cast<double>(maxCells))
-        return false;
-    appendLarge(~0u, out);
-    if (!anyCells) return true;
-    for (int z = lo.z; z <= hi.z; ++z)
-        for (int y = lo.y; y <= hi.y; ++y) {
-            const std::size_t row = cellIndex(0, y, z);
-            for (int x = lo.x; x <= hi.x; ++x) appendCell(cells_[row + static_cast<std::size_t>(x)], mn, mx, ~0u, out);
-        }
+    if (cellRange(mn, mx, lo, hi) && cellCount(lo, hi) > maxCells) return false;
+    visit(
+        box, LayerMask::all(), [&](int id) {
+            out.push_back(id);
+            return true;
+        },
+        std::numeric_limits<std::size_t>::max());
     return true;
 }
 
 void BroadphaseGrid::query(const Bounds& box, LayerMask mask, std::vector<int>& out, std::size_t minCells) const {
-    const Vec3 mn = box.min(), mx = box.max();
-    glm::ivec3 lo, hi;
-    const bool boxFinite = isFinite(mn) && isFinite(mx);
-    const bool anyCells = boxFinite && cellRange(mn, mx, lo, hi);
-    if (!boxFinite || (anyCells && (hi.x - lo.x + 1.0) * (hi.y - lo.y + 1.0) * (hi.z - lo.z + 1.0) >
-                                       static_cast<double>(std::max(minCells, count(mask))))) {
-        all(mask, out);
-        return;
-    }
-    appendLarge(mask.bits, out);
-    if (!anyCells) return;
-    for (int z = lo.z; z <= hi.z; ++z)
-        for (int y = lo.y; y <= hi.y; ++y) {
-            const std::size_t row = cellIndex(0, y, z);
-            for (int x = lo.x; x <= hi.x; ++x) {
-                const Cell& cell = cells_[row + static_cast<std::size_t>(x)];
-                if (cell.layers & mask.bits) appendCell(cell, mn, mx, mask.bits, out);
-            }
-        }
+    visit(
+        box, mask, [&](int id) {
+            out.push_back(id);
+            return true;
+        },
+        minCells);
 }
 
 void BroadphaseGrid::all(LayerMask mask, std::vector<int>& out) const {
@@ -414,10 +444,13 @@ bool BroadphaseGrid::next(RayWalk& w, std::vector<int>& out, float& enter) const
         for (int y = lo.y; y <= hi.y; ++y)
             for (int x = lo.x; x <= hi.x; ++x) {
                 ++w.lookups;
-                const Cell& cell = cells_[cellIndex(x, y, z)];
-                if (!(cell.layers & w.mask)) continue;
-                for (const Record& r : cell.records)
-                    if (r.layerBit & w.mask) out.push_back(r.id);
+                const std::size_t at = cellIndex(x, y, z);
+                if (!(cellLayers_[at] & w.mask)) continue;
+                const Cell& cell = cells_[at];
+                // Empty lanes have no layer.
+                for (const Group& g : cell.groups)
+                    for (int lane = 0; lane < kLanes; ++lane)
+                        if (static_cast<std::uint32_t>(g.layerBit[lane]) & w.mask) out.push_back(g.id[lane]);
             }
     ++w.lookups; // a step through cells outside the region costs too
     int axis = 0;

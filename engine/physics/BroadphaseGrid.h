@@ -1,8 +1,11 @@
 #pragma once
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -21,7 +24,8 @@ namespace engine {
 // Each box is filed once, in the cell of its centre, with its bounds and its layer beside it;
 // each cell knows the layers it holds, so a query for some layers skips the cells of others
 // and hands out only boxes of its layers that meet its own (grown by the largest half size of
-// a filed box to find the cells). Boxes more than a cell across (floors, walls, anything with
+// a filed box to find the cells). A cell keeps its boxes four abreast, each bound in a lane, so
+// one compare tests four of them. Boxes more than a cell across (floors, walls, anything with
 // a non-finite pose) go on a short list that every query of their layer gets, so the cell size
 // can stay tuned to the small, numerous colliders. Results are candidates only: the caller
 // runs the exact test.
@@ -49,6 +53,11 @@ public:
     // The same for the layers of a mask, never failing: when the box covers more cells than
     // those layers have ids (and at least minCells), all their ids instead.
     void query(const Bounds& box, LayerMask mask, std::vector<int>& out, std::size_t minCells = 64) const;
+    // The same ids handed one by one to fn(id), which returns false to stop the search.
+    template <typename Visit>
+    void visit(const Bounds& box, LayerMask mask, Visit&& fn, std::size_t minCells = 64) const;
+    template <typename Visit>
+    void visitAll(LayerMask mask, Visit&& fn) const;
     // Appends every id (of the mask's layers).
     void all(std::vector<int>& out) const { all(LayerMask::all(), out); }
     void all(LayerMask mask, std::vector<int>& out) const;
@@ -91,9 +100,18 @@ private:
         Vec3 max;
         std::uint32_t layerBit;
     };
+    // Four records abreast. An empty lane has no layer and an inside-out box, so it never
+    // passes a test.
+    using Lanes = float __attribute__((vector_size(16)));
+    using LaneInts = std::int32_t __attribute__((vector_size(16)));
+    struct alignas(16) Group {
+        Lanes minX, minY, minZ, maxX, maxY, maxZ;
+        LaneInts layerBit, id;
+    };
+    static constexpr int kLanes = 4;
     struct Cell {
-        std::vector<Record> records;
-        std::uint32_t layers = 0; // the layers of its records
+        std::vector<Group> groups;
+        int count = 0; // records in the lanes, the first count of them
     };
     struct Item {
         int layer = 0;
@@ -113,7 +131,14 @@ private:
     float margin() const { return 1e-3f * region_.coarse; }
     bool fitsCell(const Bounds& box) const;
     bool centreCell(const Bounds& box, int& cell) const;
+    // The cells that may hold a box meeting the box from mn to mx (finite); false when none.
     bool cellRange(Vec3 mn, Vec3 mx, glm::ivec3& lo, glm::ivec3& hi) const;
+    static std::size_t cellCount(glm::ivec3 lo, glm::ivec3 hi) {
+        return static_cast<std::size_t>(hi.x - lo.x + 1) * static_cast<std::size_t>(hi.y - lo.y + 1) *
+               static_cast<std::size_t>(hi.z - lo.z + 1);
+    }
+    void growReach(Vec3 extents);
+    void spanY(const Record& r);
     std::size_t cellIndex(int x, int y, int z) const;
     Record record(int id) const;
     Region plan(bool& any) const;
@@ -122,20 +147,119 @@ private:
     void fileInto(int id, Item& item, int cell);
     void file(int id, Item& item);
     void unfile(int id, Item& item);
-    void appendCell(const Cell& cell, Vec3 mn, Vec3 mx, std::uint32_t mask, std::vector<int>& out) const;
+    static void putLane(Cell& cell, int index, const Record& r);
+    static void clearLane(Cell& cell, int index);
     void appendLarge(std::uint32_t mask, std::vector<int>& out) const;
 
     float cellSize_;
     Region region_;
     Vec3 inverse_{0.0f};
     Vec3 reach_{0.0f}; // the largest half size of a box in the cells
+    // The same and the region, four abreast for cellRange.
+    Lanes reachLanes_{}, cornerLanes_{}, inverseLanes_{};
+    LaneInts topLanes_{-1, -1, -1, 0};
     std::vector<Cell> cells_;
+    // The layers of each cell's records, apart: most cells a query looks at hold none of its
+    // layers, and this way it learns so from a small array.
+    std::vector<std::uint32_t> cellLayers_;
     std::vector<Record> large_;
+    // The lowest top and highest bottom of the boxes filed in cells since the region was fitted.
+    float lowestTop_ = kInfinity, highestBottom_ = -kInfinity;
     std::array<std::vector<int>, kLayerCount> members_;
     std::vector<Item> items_;
     std::vector<Bounds> boxes_; // as last filed
     std::size_t count_ = 0;
     std::size_t churn_ = 0; // sets and removes since the region was last fitted
 };
+
+inline bool BroadphaseGrid::cellRange(Vec3 mn, Vec3 mx, glm::ivec3& lo, glm::ivec3& hi) const {
+    if (region_.dims.x == 0) return false;
+    // Four abreast and without a branch: this runs for every query. Clamped before the
+    // conversion to integers; the floor is the truncation, one less below it.
+    constexpr float kLimit = 1 << 30;
+    const Lanes limit = {kLimit, kLimit, kLimit, kLimit};
+    const auto clamp = [&](Lanes v) {
+        v = v < -limit ? -limit : v;
+        return v > limit ? limit : v;
+    };
+    const auto floorToInt = [](Lanes v) {
+        const LaneInts t = __builtin_convertvector(v, LaneInts);
+        return t + (v < __builtin_convertvector(t, Lanes));
+    };
+    const Lanes a = clamp((Lanes{mn.x, mn.y, mn.z, 0.0f} - reachLanes_ - cornerLanes_) * inverseLanes_);
+    const Lanes b = clamp((Lanes{mx.x, mx.y, mx.z, 0.0f} + reachLanes_ - cornerLanes_) * inverseLanes_);
+    const LaneInts zero = {0, 0, 0, 0};
+    LaneInts l = floorToInt(a), h = floorToInt(b);
+    l = l < zero ? zero : l;
+    h = h > topLanes_ ? topLanes_ : h;
+    lo = glm::ivec3(l[0], l[1], l[2]);
+    hi = glm::ivec3(h[0], h[1], h[2]);
+    return lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z;
+}
+
+template <typename Visit>
+void BroadphaseGrid::visitAll(LayerMask mask, Visit&& fn) const {
+    for (std::uint32_t bits = mask.bits; bits; bits &= bits - 1)
+        for (int id : members_[std::countr_zero(bits)])
+            if (!fn(id)) return;
+}
+
+template <typename Visit>
+void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::size_t minCells) const {
+    const Vec3 mn = box.min(), mx = box.max();
+    glm::ivec3 lo, hi;
+    const bool boxFinite = std::isfinite(mn.x) && std::isfinite(mn.y) && std::isfinite(mn.z) && std::isfinite(mx.x) &&
+                           std::isfinite(mx.y) && std::isfinite(mx.z);
+    const bool anyCells = boxFinite && cellRange(mn, mx, lo, hi);
+    // A box over more cells than the mask's layers have ids: a full scan is cheaper.
+    if (!boxFinite || (anyCells && cellCount(lo, hi) > minCells && cellCount(lo, hi) > count(mask))) {
+        visitAll(mask, fn);
+        return;
+    }
+    for (const Record& r : large_)
+        if ((r.layerBit & mask.bits) && !fn(r.id)) return;
+    if (!anyCells) return;
+    const Lanes qMinX = {mn.x, mn.x, mn.x, mn.x}, qMinY = {mn.y, mn.y, mn.y, mn.y}, qMinZ = {mn.z, mn.z, mn.z, mn.z};
+    const Lanes qMaxX = {mx.x, mx.x, mx.x, mx.x}, qMaxY = {mx.y, mx.y, mx.y, mx.y}, qMaxZ = {mx.z, mx.z, mx.z, mx.z};
+    const auto m = static_cast<std::int32_t>(mask.bits);
+    const LaneInts qMask = {m, m, m, m};
+    // Passing ids are gathered without a branch on each (whether one passes is as good as
+    // random) and handed out in batches.
+    constexpr int kBatch = 64;
+    int batch[kBatch + kLanes];
+    int n = 0;
+    const auto flush = [&] {
+        for (int i = 0; i < n; ++i)
+            if (!fn(batch[i])) return false;
+        n = 0;
+        return true;
+    };
+    // On a play plane the query's height often spans every box's: then the test skips it.
+    const auto scan = [&](auto testY) {
+        for (int z = lo.z; z <= hi.z; ++z)
+            for (int y = lo.y; y <= hi.y; ++y) {
+                const std::size_t row = static_cast<std::size_t>(region_.dims.x) *
+                                        (static_cast<std::size_t>(y) +
+                                         static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z));
+                for (int x = lo.x; x <= hi.x; ++x) {
+                    const std::size_t at = row + static_cast<std::size_t>(x);
+                    if (!(cellLayers_[at] & mask.bits)) continue;
+                    for (const Group& g : cells_[at].groups) {
+                        LaneInts pass = (g.minX <= qMaxX) & (g.maxX >= qMinX) & (g.minZ <= qMaxZ) & (g.maxZ >= qMinZ) &
+                                        ((g.layerBit & qMask) != 0);
+                        if constexpr (decltype(testY)::value) pass &= (g.minY <= qMaxY) & (g.maxY >= qMinY);
+                        for (int lane = 0; lane < kLanes; ++lane) {
+                            batch[n] = g.id[lane];
+                            n -= pass[lane];
+                        }
+                        if (n > kBatch && !flush()) return false;
+                    }
+                }
+            }
+        return true;
+    };
+    const bool spansY = mn.y <= lowestTop_ && mx.y >= highestBottom_;
+    if (spansY ? scan(std::false_type{}) : scan(std::true_type{})) flush();
+}
 
 } // namespace engine

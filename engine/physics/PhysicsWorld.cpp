@@ -77,6 +77,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
     } else {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
+        probes_.emplace_back();
     }
     Entry& e = entries_[slot];
     e = Entry{};
@@ -108,6 +109,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
         return;
     grid_.remove(slot);
     entries_[slot] = Entry{};
+    probes_[slot] = Probe{};
     collider.slot_ = -1;
     freeSlots_.push_back(slot);
     --colliderCount_;
@@ -167,6 +169,8 @@ void PhysicsWorld::refresh() {
         e.valid = isFinite(e.bounds.center) && isFinite(e.bounds.extents);
         e.layer = e.collider->object().layer();
         grid_.set(slot, e.bounds, e.layer);
+        const bool round = e.valid && e.shape.kind == WorldShape::Kind::Sphere;
+        probes_[slot] = Probe{e.shape.center, round ? e.shape.radius : -1.0f, e.collider, e.serial};
     }
     dirty_.clear();
 }
@@ -185,8 +189,11 @@ void PhysicsWorld::collidersOf(const RigidBody& body, std::vector<Collider*>& ou
 // --- Queries ---
 
 bool PhysicsWorld::accepts(const Entry& e, LayerMask mask, QueryTriggers triggers) const {
-    const Collider& c = *e.collider;
-    if (!e.valid || !c.enabled()) return false;
+    return e.valid && accepts(*e.collider, mask, triggers);
+}
+
+bool PhysicsWorld::accepts(const Collider& c, LayerMask mask, QueryTriggers triggers) const {
+    if (!c.enabled()) return false;
     const Object& o = c.object();
     if (!o.activeInHierarchy() || !mask.contains(o.layer())) return false;
     if (c.isTrigger) {
@@ -202,6 +209,21 @@ void PhysicsWorld::candidates(const Bounds& box, LayerMask mask, std::vector<int
         grid_.query(box, mask, out);
     else
         grid_.all(mask, out);
+}
+
+inline bool PhysicsWorld::touchesSphere(int slot, Vec3 center, float radius) const {
+    const Probe& p = probes_[static_cast<std::size_t>(slot)];
+    if (p.radius >= 0.0f) return WorldShape::sphereOverlapsSphereQuick(p.center, p.radius, center, radius);
+    const Entry& e = entries_[static_cast<std::size_t>(slot)];
+    return e.collider && e.valid && e.shape.overlapsSphere(center, radius);
+}
+
+template <typename Visit>
+void PhysicsWorld::visitCandidates(const Bounds& box, LayerMask mask, Visit&& fn) const {
+    if (useBroadphase_)
+        grid_.visit(box, mask, fn);
+    else
+        grid_.visitAll(mask, fn);
 }
 
 template <typename Test>
@@ -264,29 +286,54 @@ void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider
     out.clear();
     if (!(radius >= 0.0f) || !isFinite(center)) return;
     refresh();
-    candidates(Bounds{center, Vec3(radius)}, mask, scratch_);
-    auto& found = found_;
-    found.clear();
-    for (int slot : scratch_) {
-        const Entry& e = entries_[slot];
-        // The shape first: it sits in the entry, the filters need the collider and its object.
-        if (!e.collider || !e.valid || !e.shape.overlapsSphere(center, radius) || !accepts(e, mask, triggers)) continue;
-        found.emplace_back(e.serial, e.collider);
+    // Whether a candidate touches is as good as random, and a branch on it would often guess
+    // wrong: every slot is written and kept when it passes. The grid hands out a slot at most
+    // once, so the lists never need more room than there are slots.
+    const std::size_t room = probes_.size();
+    if (touched_.size() < room) {
+        touched_.resize(room);
+        found_.resize(room);
     }
-    std::sort(found.begin(), found.end());
-    out.reserve(found.size());
-    for (auto& [serial, c] : found) out.push_back(c);
+    int* touched = touched_.data();
+    std::size_t n = 0;
+    // The shape first: the filters read the collider and its object.
+    visitCandidates(Bounds{center, Vec3(radius)}, mask, [&](int slot) {
+        touched[n] = slot;
+        n += touchesSphere(slot, center, radius) ? 1 : 0;
+        return n < room;
+    });
+    auto* found = found_.data();
+    std::size_t hits = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Probe& p = probes_[static_cast<std::size_t>(touched[i])];
+        if (accepts(*p.collider, mask, triggers)) found[hits++] = {p.serial, p.collider};
+    }
+    out.resize(hits);
+    if (hits > 16) {
+        std::sort(found, found + hits);
+        for (std::size_t i = 0; i < hits; ++i) out[i] = found[i].second;
+        return;
+    }
+    // Creation order. For a few, each one's place is the count of those before it, found
+    // without branches (as std::sort orders the pairs).
+    for (std::size_t i = 0; i < hits; ++i) {
+        std::size_t place = 0;
+        for (std::size_t j = 0; j < hits; ++j)
+            place += static_cast<std::size_t>((found[j].first < found[i].first) |
+                                              ((found[j].first == found[i].first) & (found[j].second < found[i].second)));
+        out[place] = found[i].second;
+    }
 }
 
 bool PhysicsWorld::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
     if (!(radius >= 0.0f) || !isFinite(center)) return false;
     refresh();
-    candidates(Bounds{center, Vec3(radius)}, mask, scratch_);
-    for (int slot : scratch_) {
-        const Entry& e = entries_[slot];
-        if (e.collider && e.valid && e.shape.overlapsSphere(center, radius) && accepts(e, mask, triggers)) return true;
-    }
-    return false;
+    bool hit = false;
+    visitCandidates(Bounds{center, Vec3(radius)}, mask, [&](int slot) {
+        hit = touchesSphere(slot, center, radius) && accepts(*probes_[static_cast<std::size_t>(slot)].collider, mask, triggers);
+        return !hit;
+    });
+    return hit;
 }
 
 namespace {

@@ -123,6 +123,15 @@ private:
         bool valid = false; // a finite shape; a broken pose takes part in nothing
         bool dirty = false;
     };
+    // What an overlap test reads of a slot, packed apart from the entry: the sphere of a
+    // sphere collider with a valid pose (a negative radius for every other slot), and what a
+    // hit hands out.
+    struct Probe {
+        Vec3 center{0.0f};
+        float radius = -1.0f;
+        Collider* collider = nullptr;
+        std::uint64_t serial = 0;
+    };
     struct Watch;
     struct Pair {
         std::uint64_t lowSerial, lowActivation, highSerial, highActivation;
@@ -137,6 +146,13 @@ private:
     void refresh();
     void removeCollider(Collider& collider);
     bool accepts(const Entry& e, LayerMask mask, QueryTriggers triggers) const;
+    bool accepts(const Collider& c, LayerMask mask, QueryTriggers triggers) const;
+    // The exact overlap test of a slot's shape with a sphere.
+    bool touchesSphere(int slot, Vec3 center, float radius) const;
+    // Hands fn(slot) every slot of the mask's layers whose bounds may meet the box; fn returns
+    // false to stop.
+    template <typename Visit>
+    void visitCandidates(const Bounds& box, LayerMask mask, Visit&& fn) const;
     bool collides(int layerA, int layerB) const;
     // Candidate slots of the mask's layers near a box: from the grid, or every collider of a
     // layer when that is cheaper.
@@ -164,6 +180,7 @@ private:
     LayerCollisionMatrix& layers_;
 
     std::vector<Entry> entries_;
+    std::vector<Probe> probes_; // beside entries_
     std::vector<int> freeSlots_;
     std::vector<int> dirty_;
     std::size_t colliderCount_ = 0;
@@ -173,6 +190,7 @@ private:
     std::vector<RigidBody*> bodies_; // registration order; null once destroyed
     std::vector<Pair> touching_;     // sorted, from the last step
     std::vector<int> scratch_;
+    std::vector<int> touched_; // overlap tests: the slots that touch
     std::vector<std::pair<std::uint64_t, Collider*>> found_;
 };
 

@@ -344,6 +344,7 @@ Vec3 WorldShape::closestPoint(Vec3 point) const {
 }
 
 bool WorldShape::overlapsSphere(Vec3 sphereCenter, float sphereRadius) const {
+    if (kind == Kind::Sphere) return sphereOverlapsSphere(center, radius, sphereCenter, sphereRadius);
     return lengthSq(closestPoint(sphereCenter) - sphereCenter) <= sphereRadius * sphereRadius;
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
+
 #include "engine/math/Bounds.h"
 #include "engine/math/MathTypes.h"
 
@@ -29,6 +32,34 @@ struct WorldShape {
     // The point of the shape nearest to point; point itself when inside.
     Vec3 closestPoint(Vec3 point) const;
     bool overlapsSphere(Vec3 center, float radius) const;
+    // overlapsSphere of a sphere.
+    static bool sphereOverlapsSphere(Vec3 center, float radius, Vec3 otherCenter, float otherRadius) {
+        // The point of the sphere nearest the other centre, as closestPoint finds it.
+        const Vec3 v = otherCenter - center;
+        const float d2 = glm::dot(v, v);
+        const Vec3 nearest = d2 <= radius * radius ? otherCenter : center + v * (radius / std::sqrt(d2));
+        const Vec3 gap = nearest - otherCenter;
+        return glm::dot(gap, gap) <= otherRadius * otherRadius;
+    }
+    // The same answer, for the query loops that test many: away from the touching distance
+    // rounding cannot change it, so it comes from the squared distance alone, without a branch
+    // on it; only within a hair of touching (or with huge or odd values) the full test runs.
+    static bool sphereOverlapsSphereQuick(Vec3 center, float radius, Vec3 otherCenter, float otherRadius) {
+        const Vec3 v = otherCenter - center;
+        const float d2 = glm::dot(v, v);
+        const float reach = radius + otherRadius;
+        // Far more than the rounding of the full test can add up to, relative to the sizes in it.
+        const Vec3 a = glm::abs(center), b = glm::abs(otherCenter);
+        const float size = reach + std::max({a.x, a.y, a.z}) + std::max({b.x, b.y, b.z});
+        const float slack = 1e-5f * size + 1e-30f;
+        const float near = reach - slack, far = reach + slack;
+        const bool in = (d2 <= radius * radius) | ((near >= 0.0f) & (d2 <= near * near));
+        const bool out = d2 > far * far;
+        const bool plain = (radius >= 0.0f) & (otherRadius >= 0.0f) & (far * far <= 1e30f);
+        if (!((in | out) & plain)) [[unlikely]]
+            return sphereOverlapsSphere(center, radius, otherCenter, otherRadius);
+        return in;
+    }
 
     // Where a ray first enters the shape within maxDistance. A ray whose origin lies inside
     // the shape does not hit it.

@@ -1,5 +1,7 @@
 // World-space shape tests on their own: contact normals and depths, ray entries, sweeps.
 #include <cmath>
+#include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 #include "engine/math/Math.h"
@@ -104,6 +106,61 @@ TEST(PhysicsShape, BoundsAndClosestPoints) {
     expectNear(WorldShape::sphere({0, 0, 0}, 2).closestPoint({0, 0, 10}), {0, 0, 2});
     EXPECT_TRUE(WorldShape::sphere({0, 0, 0}, 2).overlapsSphere({0, 0, 3}, 1.0f));
     EXPECT_FALSE(WorldShape::sphere({0, 0, 0}, 2).overlapsSphere({0, 0, 3.01f}, 1.0f));
+}
+
+// The query loops test spheres through the quick form; it must answer as the full test does,
+// also a few float steps either side of touching, far from the origin and with odd values.
+TEST(PhysicsShape, QuickSphereTestAnswersAsTheFullOne) {
+    const auto full = [](Vec3 c, float radius, Vec3 p, float r) {
+        const Vec3 gap = WorldShape::sphere(c, radius).closestPoint(p) - p;
+        return glm::dot(gap, gap) <= r * r;
+    };
+    int checked = 0, touching = 0;
+    const auto check = [&](Vec3 c, float radius, Vec3 p, float r) {
+        const bool want = full(c, radius, p, r);
+        ++checked;
+        touching += want ? 1 : 0;
+        ASSERT_EQ(WorldShape::sphere(c, radius).overlapsSphere(p, r), want);
+        ASSERT_EQ(WorldShape::sphereOverlapsSphereQuick(c, radius, p, r), want)
+            << "centre " << c.x << "," << c.y << "," << c.z << " radius " << radius << " point " << p.x << ","
+            << p.y << "," << p.z << " r " << r;
+    };
+    const auto step = [](float v, int steps) {
+        for (; steps > 0; --steps) v = std::nextafter(v, std::numeric_limits<float>::infinity());
+        for (; steps < 0; ++steps) v = std::nextafter(v, -std::numeric_limits<float>::infinity());
+        return v;
+    };
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), size(0.0f, 2.0f);
+    for (float scale : {1e-3f, 1.0f, 100.0f, 1e4f, 1e6f}) {
+        for (int i = 0; i < 4000; ++i) {
+            const Vec3 c = Vec3(unit(rng), unit(rng), unit(rng)) * scale;
+            const float radius = size(rng) * (i % 3 == 0 ? 1.0f : 0.01f * scale), r = size(rng);
+            Vec3 u(unit(rng), unit(rng), unit(rng));
+            if (glm::dot(u, u) < 1e-4f) u = {1, 0, 0};
+            u = glm::normalize(u);
+            // Anywhere around, and right at the touching distance give or take a few steps.
+            check(c, radius, c + u * ((radius + r) * 2.0f * size(rng)), r);
+            const Vec3 edge = c + u * (radius + r);
+            for (int k = -4; k <= 4; ++k)
+                check(c, radius, {step(edge.x, k), step(edge.y, -k), step(edge.z, k)}, r);
+            check(c, radius, c, r);
+            check(c, 0.0f, edge, r);
+            check(c, radius, edge, 0.0f);
+        }
+    }
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (float odd : {inf, -inf, nan, -1.0f, 3e38f, 1e-40f}) {
+        check({0, 0, 0}, odd, {1, 0, 0}, 0.5f);
+        check({0, 0, 0}, 1.0f, {1.2f, 0, 0}, odd);
+        check({odd, 0, 0}, 1.0f, {1.2f, 0, 0}, 0.5f);
+        check({1e-39f, 0, 0}, 1e-40f, {3e-39f, 0, 0}, std::fabs(odd) < 1 ? odd : 1e-39f);
+    }
+    check({-3e38f, 0, 0}, 1.0f, {3e38f, 0, 0}, 1.0f);
+    check({0, 0, 0}, 2e19f, {3e19f, 0, 0}, 1e19f);
+    // Both answers came up often.
+    EXPECT_GT(touching, checked / 5);
+    EXPECT_LT(touching, checked * 4 / 5);
 }
 
 } // namespace
