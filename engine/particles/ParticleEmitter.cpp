@@ -358,11 +358,13 @@ void ParticleEmitter::simulate(float dt) {
     if (collision)
         advanceColliding(dt, gravityStep);
     else
-        advance(dt, gravityStep);
+        advance<false>(dt, gravityStep);
 }
 
 // One pass that moves every particle and closes up behind the dead, keeping live order. It
-// goes a group at a time, and particle by particle only through a group where one dies.
+// goes a group at a time, and particle by particle only through a group where one dies. With
+// KeepFrom each kept particle's position before the step goes to from_ as well.
+template <bool KeepFrom>
 void ParticleEmitter::advance(float dt, Vec3 gravityStep) {
     const std::size_t n = hot_.size();
     float* const x = hot_.x.data();
@@ -375,6 +377,10 @@ void ParticleEmitter::advance(float dt, Vec3 gravityStep) {
     float* const startLife = hot_.startLifetime.data();
     float* const startSize = hot_.startSize.data();
     std::uint32_t* const slot = hot_.slot.data();
+    if constexpr (KeepFrom) from_.resize(n);
+    float* const fromX = from_.x.data();
+    float* const fromY = from_.y.data();
+    float* const fromZ = from_.z.data();
     std::size_t kept = 0;
     // Adding the zero step of gravity is kept: it turns a velocity of -0 into +0.
     auto one = [&](std::size_t i) {
@@ -384,6 +390,7 @@ void ParticleEmitter::advance(float dt, Vec3 gravityStep) {
             return;
         }
         const float u = vx[i] + gravityStep.x, v = vy[i] + gravityStep.y, w = vz[i] + gravityStep.z;
+        if constexpr (KeepFrom) fromX[kept] = x[i], fromY[kept] = y[i], fromZ[kept] = z[i];
         x[kept] = x[i] + u * dt, y[kept] = y[i] + v * dt, z[kept] = z[i] + w * dt;
         vx[kept] = u, vy[kept] = v, vz[kept] = w;
         life[kept] = remaining;
@@ -406,9 +413,11 @@ void ParticleEmitter::advance(float dt, Vec3 gravityStep) {
         }
         // The whole group is read before it is written: it may move down onto itself.
         const F4 u = load<F4>(vx + i) + gx, v = load<F4>(vy + i) + gy, w = load<F4>(vz + i) + gz;
-        const F4 nx = load<F4>(x + i) + u * step, ny = load<F4>(y + i) + v * step, nz = load<F4>(z + i) + w * step;
+        const F4 ox = load<F4>(x + i), oy = load<F4>(y + i), oz = load<F4>(z + i);
+        const F4 nx = ox + u * step, ny = oy + v * step, nz = oz + w * step;
         const F4 sl = load<F4>(startLife + i), ss = load<F4>(startSize + i);
         const U4 s = load<U4>(slot + i) & slotBits;
+        if constexpr (KeepFrom) store(fromX + kept, ox), store(fromY + kept, oy), store(fromZ + kept, oz);
         store(x + kept, nx), store(y + kept, ny), store(z + kept, nz);
         store(vx + kept, u), store(vy + kept, v), store(vz + kept, w);
         store(life + kept, remaining), store(startLife + kept, sl), store(startSize + kept, ss);
@@ -417,37 +426,27 @@ void ParticleEmitter::advance(float dt, Vec3 gravityStep) {
     }
     for (; i < n; ++i) one(i);
     hot_.resize(kept);
+    if constexpr (KeepFrom) from_.resize(kept);
     if (kept == 0) clearOwn();
 }
 
-// The same with a sweep of each particle's move against the colliders.
+// The same, then each particle's move swept against the colliders, in live order. A hit does
+// not depend on the particles after it, so the sweeps can wait for the whole step.
 void ParticleEmitter::advanceColliding(float dt, Vec3 gravityStep) {
+    const SweepSnapshot* nearby = hot_.empty() ? nullptr : snapshotNearby();
+    advance<true>(dt, gravityStep);
     const std::size_t n = hot_.size();
-    const SweepSnapshot* nearby = n > 0 ? snapshotNearby() : nullptr;
-    std::size_t kept = 0;
+    bool anyDies = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const float remaining = hot_.remainingLifetime[i] - dt;
-        if (remaining <= 0.0f) {
-            releaseSlot(hot_.slot[i]);
-            continue;
-        }
-        const Vec3 velocity = hot_.velocity(i) + gravityStep;
-        const Vec3 from = hot_.position(i);
-        if (kept != i) hot_.move(i, kept);
-        hot_.remainingLifetime[kept] = remaining;
-        hot_.setVelocity(kept, velocity);
-        hot_.setPosition(kept, from + velocity * dt);
-        hot_.slot[kept] &= kSlotBits;
-        const float size = sizeAfterStep(hot_.startSize[kept], hot_.startLifetime[kept], remaining, sizeGrowth_, sizeChanges_);
-        collide(kept, size, from, nearby);
-        if (hot_.remainingLifetime[kept] <= 0.0f) {
-            releaseSlot(hot_.slot[kept]);
-            continue;
-        }
-        ++kept;
+        const float remaining = hot_.remainingLifetime[i];
+        const float size = sizeAfterStep(hot_.startSize[i], hot_.startLifetime[i], remaining, sizeGrowth_, sizeChanges_);
+        const Vec3 from = from_.position(i);
+        // Most moves end far from every collider: one look at the copy's map settles them.
+        if (nearby && nearby->clearOfSweep(from, hot_.position(i), std::max(0.0f, size * 0.5f * radiusScale))) continue;
+        collide(i, size, from, nearby);
+        anyDies |= hot_.remainingLifetime[i] <= 0.0f;
     }
-    hot_.resize(kept);
-    if (kept == 0) clearOwn();
+    if (anyDies) removeDead();
 }
 
 const SweepSnapshot* ParticleEmitter::snapshotNearby() {
@@ -458,7 +457,7 @@ const SweepSnapshot* ParticleEmitter::snapshotNearby() {
     // Copying the colliders costs about as much as a few sweeps through the world each.
     if (hot_.size() * 2 < physics.colliderCount(collidesWith)) return nullptr;
     if (!nearby_) nearby_ = std::make_unique<SweepSnapshot>();
-    nearby_->take(physics, collidesWith);
+    nearby_->take(physics, collidesWith, hot_.size());
     return nearby_.get();
 }
 

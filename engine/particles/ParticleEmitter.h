@@ -131,6 +131,7 @@ private:
 
     Particle makeParticle() const;
     bool pushParticle(Particle p);
+    template <bool KeepFrom>
     void advance(float dt, Vec3 gravityStep);
     void advanceColliding(float dt, Vec3 gravityStep);
     void collide(std::size_t i, float size, Vec3 from, const SweepSnapshot* nearby);
@@ -161,6 +162,12 @@ private:
     void keepSize(std::size_t i);
 
     ParticleLanes hot_; // moved down as the dead are closed up behind
+    // Positions before the step, for the sweeps of a colliding step.
+    struct Positions {
+        std::vector<float> x, y, z;
+        void resize(std::size_t n) { x.resize(n), y.resize(n), z.resize(n); }
+        Vec3 position(std::size_t i) const { return {x[i], y[i], z[i]}; }
+    } from_;
     std::vector<Cold> cold_;
     std::vector<std::uint32_t> freeSlots_;
     // The size over lifetime of the last step, which the sizes not stored follow.

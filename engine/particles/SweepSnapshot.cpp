@@ -36,7 +36,7 @@ bool sameBits(const PhysicsWorld::ShapeEntry& a, const PhysicsWorld::ShapeEntry&
 
 } // namespace
 
-void SweepSnapshot::take(PhysicsWorld& physics, LayerMask mask) {
+void SweepSnapshot::take(PhysicsWorld& physics, LayerMask mask, std::size_t tests) {
     physics.gatherShapes(mask, QueryTriggers::Ignore, incoming_);
     // Taken again with nothing moved (as after a hit that changed nothing): the grids stand.
     if (taken_ && std::equal(incoming_.begin(), incoming_.end(), shapes_.begin(), shapes_.end(), sameBits)) return;
@@ -92,13 +92,15 @@ void SweepSnapshot::take(PhysicsWorld& physics, LayerMask mask) {
     fill_.assign(start_.begin(), start_.end() - 1);
     for (std::size_t i = 0; i < shapes_.size(); ++i)
         forCells(i, [&](std::size_t c) { cellShapes_[fill_[c]++] = static_cast<std::uint32_t>(i); });
-    markNear(edge);
+    markNear(edge, tests);
 }
 
-void SweepSnapshot::markNear(float gridEdge) {
+void SweepSnapshot::markNear(float gridEdge, std::size_t tests) {
     // Finer cells than the grid's, each marked when a shape's box grown by the margin (one
-    // cell) and one cell more, for the rounding of a cell's number, reaches into it.
-    float edge = gridEdge / 8.0f;
+    // cell) and one cell more, for the rounding of a cell's number, reaches into it. More tests
+    // to come are worth a finer map.
+    const double budget = static_cast<double>(std::clamp<std::size_t>(16 * tests, kMinNearCells, kMaxNearCells));
+    float edge = gridEdge / 16.0f;
     const Vec3 extent = all_.size();
     for (;;) {
         double cells = 1.0;
@@ -106,7 +108,7 @@ void SweepSnapshot::markNear(float gridEdge) {
             nearDims_[a] = static_cast<int>(std::ceil(extent[a] / edge)) + 4;
             cells *= nearDims_[a];
         }
-        if (cells <= static_cast<double>(kMaxNearCells)) break;
+        if (cells <= budget) break;
         edge *= 2.0f;
     }
     nearMargin_ = edge;
@@ -119,12 +121,18 @@ void SweepSnapshot::markNear(float gridEdge) {
             lo[k] = toCell(s.bounds.min()[k] - 2.0f * edge - nearCorner_[k], nearInverse_[k], nearDims_[k]);
             hi[k] = toCell(s.bounds.max()[k] + 2.0f * edge - nearCorner_[k], nearInverse_[k], nearDims_[k]);
         }
+        // A row of cells at a time, a word at a time.
         for (int z = lo.z; z <= hi.z; ++z)
-            for (int y = lo.y; y <= hi.y; ++y)
-                for (int x = lo.x; x <= hi.x; ++x) {
-                    const std::size_t c = nearAt(x, y, z);
-                    near_[c / 64] |= std::uint64_t{1} << (c % 64);
+            for (int y = lo.y; y <= hi.y; ++y) {
+                std::size_t first = nearAt(lo.x, y, z);
+                const std::size_t last = nearAt(hi.x, y, z);
+                while (first <= last) {
+                    const std::size_t word = first / 64, bit = first % 64;
+                    const std::size_t span = std::min<std::size_t>(64 - bit, last - first + 1);
+                    near_[word] |= (span == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << span) - 1)) << bit;
+                    first += span;
                 }
+            }
     }
 }
 
@@ -155,7 +163,7 @@ bool SweepSnapshot::mayTouchNear(Vec3 center, float grow) const {
 }
 
 bool SweepSnapshot::sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) const {
-    if (shapes_.empty()) return false;
+    if (shapes_.empty() || clearOfSweep(from, to, radius)) return false;
     // Most sweeps meet no shape's cell: that is settled first, from the ends alone, without
     // the division and square root of the cast.
     glm::ivec3 lo{0}, hi{-1};
@@ -168,8 +176,6 @@ bool SweepSnapshot::sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) co
         const Vec3 side = high - low;
         const Vec3 grow(radius + 1e-3f * (1.0f + side.x + side.y + side.z) +
                         1e-5f * std::max(farthest(low), farthest(high)));
-        // Short sweeps far from every shape are settled by one look at the finer map.
-        if (clearAround((low + high) * 0.5f, grow.x + 0.5f * std::max({side.x, side.y, side.z}))) return false;
         const Vec3 mn = low - grow, mx = high + grow;
         if (!isFinite(mn) || !isFinite(mx)) {
             everything = true;

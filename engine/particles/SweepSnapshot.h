@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/common.hpp>
+
 #include "engine/core/LayerMask.h"
 #include "engine/math/Math.h"
 #include "engine/particles/ParticleCollision.h"
@@ -18,8 +20,20 @@ namespace engine {
 class SweepSnapshot {
 public:
     // Copies the non-trigger colliders of the mask's layers that queries would find now.
-    void take(PhysicsWorld& physics, LayerMask mask);
+    // `tests`: about how many sweeps or sphere tests will follow (more make a finer map worth
+    // its making).
+    void take(PhysicsWorld& physics, LayerMask mask, std::size_t tests = 0);
     bool sweep(Vec3 from, Vec3 to, float radius, ParticleHit& hit) const;
+    // True when the sweep surely hits nothing, from one look at a map of the cells near a shape:
+    // a sweep that it clears, sweep would not find a hit for either.
+    bool clearOfSweep(Vec3 from, Vec3 to, float radius) const {
+        // The box the sweep covers, grown a hair (more far from the origin, where the shapes'
+        // boxes are rounded coarser) so a touch on an edge is not missed. The sum of the sides
+        // stands in for the length: no square root.
+        const Vec3 low = glm::min(from, to), high = glm::max(from, to), side = high - low;
+        const float grow = radius + 1e-3f * (1.0f + side.x + side.y + side.z) + 1e-5f * std::max(farthest(low), farthest(high));
+        return clearAround((low + high) * 0.5f, grow + 0.5f * std::max(std::max(side.x, side.y), side.z));
+    }
     // False when no shape taken can overlap the sphere; true when one may, and then only the
     // world's own test can tell (this never answers for it, so it never differs from it).
     bool mayTouchSphere(Vec3 center, float radius) const {
@@ -30,8 +44,9 @@ public:
     }
 
 private:
-    static constexpr std::size_t kMaxNearCells = 1u << 18;
-    void markNear(float gridEdge);
+    static constexpr std::size_t kMinNearCells = 1u << 16;
+    static constexpr std::size_t kMaxNearCells = 1u << 21;
+    void markNear(float gridEdge, std::size_t tests);
     // True when no shape's box comes within `reach` of center along any axis, as one look at
     // the finer map tells; false when it cannot tell.
     bool clearAround(Vec3 center, float reach) const {

@@ -82,7 +82,7 @@ void particleCheckSphere::onLateUpdate() {
         // Most bullets are nowhere near a collider of the mask: a look at the copy of those
         // colliders settles it. The world answers for the rest.
         if (!nearbyFresh) {
-            nearby_.take(*physics, layer);
+            nearby_.take(*physics, layer, static_cast<std::size_t>(count - i));
             nearbyFresh = true;
         }
         if (!nearby_.mayTouchSphere(pos, radius)) continue;

@@ -54,27 +54,29 @@ TEST_F(SweepSnapshotTest, AnswersAsTheWorldsSweep) {
     crowd(150);
     world().step(1.0 / 60.0);
     int hits = 0;
-    for (engine::LayerMask mask : {engine::LayerMask::all(), engine::LayerMask::of({1}), engine::LayerMask::of({0, 2})}) {
-        engine::SweepSnapshot snapshot;
-        snapshot.take(physics(), mask);
-        for (int i = 0; i < 3000; ++i) {
-            const Vec3 from = point(15.0f);
-            const float reach = i % 5 == 0 ? uniform(0.0f, 20.0f) : uniform(0.0f, 0.5f);
-            const Vec3 to = from + glm::normalize(point(1.0f) + Vec3(1e-3f)) * reach;
-            const float radius = i % 4 == 0 ? 0.0f : uniform(0.0f, 0.8f);
-            engine::ParticleHit expected, got;
-            const bool world = engine::sweepParticle(from, to, radius, mask, expected);
-            const bool snap = snapshot.sweep(from, to, radius, got);
-            ASSERT_EQ(world, snap) << "sweep " << i;
-            if (!world) continue;
-            ++hits;
-            EXPECT_EQ(got.collider, expected.collider) << "sweep " << i;
-            EXPECT_EQ(got.object, expected.object);
-            EXPECT_TRUE(sameBits(got.point, expected.point)) << "sweep " << i;
-            EXPECT_TRUE(sameBits(got.normal, expected.normal)) << "sweep " << i;
+    // Coarse and fine maps of the cells near a shape: the map's size follows the tests to come.
+    for (std::size_t tests : {std::size_t{0}, std::size_t{1} << 20})
+        for (engine::LayerMask mask : {engine::LayerMask::all(), engine::LayerMask::of({1}), engine::LayerMask::of({0, 2})}) {
+            engine::SweepSnapshot snapshot;
+            snapshot.take(physics(), mask, tests);
+            for (int i = 0; i < 3000; ++i) {
+                const Vec3 from = point(15.0f);
+                const float reach = i % 5 == 0 ? uniform(0.0f, 20.0f) : uniform(0.0f, 0.5f);
+                const Vec3 to = from + glm::normalize(point(1.0f) + Vec3(1e-3f)) * reach;
+                const float radius = i % 4 == 0 ? 0.0f : uniform(0.0f, 0.8f);
+                engine::ParticleHit expected, got;
+                const bool world = engine::sweepParticle(from, to, radius, mask, expected);
+                const bool snap = snapshot.sweep(from, to, radius, got);
+                ASSERT_EQ(world, snap) << "sweep " << i;
+                if (!world) continue;
+                ++hits;
+                EXPECT_EQ(got.collider, expected.collider) << "sweep " << i;
+                EXPECT_EQ(got.object, expected.object);
+                EXPECT_TRUE(sameBits(got.point, expected.point)) << "sweep " << i;
+                EXPECT_TRUE(sameBits(got.normal, expected.normal)) << "sweep " << i;
+            }
         }
-    }
-    EXPECT_GT(hits, 100); // the table exercises hits, not only misses
+    EXPECT_GT(hits, 200); // the table exercises hits, not only misses
 }
 
 // The sphere test only tells the caller when to ask the world: it may say yes too often, but
@@ -83,23 +85,24 @@ TEST_F(SweepSnapshotTest, SphereTestNeverMissesWhatTheWorldFinds) {
     crowd(150);
     world().step(1.0 / 60.0);
     int touching = 0, settled = 0;
-    for (engine::LayerMask mask : {engine::LayerMask::all(), engine::LayerMask::of({1}), engine::LayerMask::of({0, 2})}) {
-        engine::SweepSnapshot snapshot;
-        snapshot.take(physics(), mask);
-        for (int i = 0; i < 6000; ++i) {
-            const Vec3 center = i % 3 == 0 ? point(16.0f) : point(14.0f) * 0.8f;
-            const float radius = i % 5 == 0 ? uniform(0.0f, 3.0f) : uniform(0.0f, 0.1f);
-            const bool world = physics().checkSphere(center, radius, mask, engine::QueryTriggers::Ignore);
-            const bool may = snapshot.mayTouchSphere(center, radius);
-            if (world) {
-                ++touching;
-                ASSERT_TRUE(may) << "sphere " << i << " at " << center.x << " " << center.y << " " << center.z;
+    for (std::size_t tests : {std::size_t{0}, std::size_t{1} << 20})
+        for (engine::LayerMask mask : {engine::LayerMask::all(), engine::LayerMask::of({1}), engine::LayerMask::of({0, 2})}) {
+            engine::SweepSnapshot snapshot;
+            snapshot.take(physics(), mask, tests);
+            for (int i = 0; i < 6000; ++i) {
+                const Vec3 center = i % 3 == 0 ? point(16.0f) : point(14.0f) * 0.8f;
+                const float radius = i % 5 == 0 ? uniform(0.0f, 3.0f) : uniform(0.0f, 0.1f);
+                const bool world = physics().checkSphere(center, radius, mask, engine::QueryTriggers::Ignore);
+                const bool may = snapshot.mayTouchSphere(center, radius);
+                if (world) {
+                    ++touching;
+                    ASSERT_TRUE(may) << "sphere " << i << " at " << center.x << " " << center.y << " " << center.z;
+                }
+                settled += !may;
             }
-            settled += !may;
         }
-    }
-    EXPECT_GT(touching, 500);
-    EXPECT_GT(settled, 3000) << "most spheres away from the shapes are settled without the world";
+    EXPECT_GT(touching, 1000);
+    EXPECT_GT(settled, 6000) << "most spheres away from the shapes are settled without the world";
     engine::SweepSnapshot snapshot;
     snapshot.take(physics(), engine::LayerMask::all());
     for (float bad : {NAN, INFINITY, -1.0f}) {
