@@ -99,7 +99,7 @@ void SweepSnapshot::markNear(float gridEdge, std::size_t tests) {
     // Finer cells than the grid's, each marked when a shape's box grown by the margin (one
     // cell) and one cell more, for the rounding of a cell's number, reaches into it. More tests
     // to come are worth a finer map.
-    const double budget = static_cast<double>(std::clamp<std::size_t>(16 * tests, kMinNearCells, kMaxNearCells));
+    const double budget = static_cast<double>(std::clamp<std::size_t>(64 * tests, kMinNearCells, kMaxNearCells));
     float edge = gridEdge / 16.0f;
     const Vec3 extent = all_.size();
     for (;;) {
