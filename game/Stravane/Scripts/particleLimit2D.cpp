@@ -23,15 +23,13 @@ void particleLimit2D::onStart() {
 void particleLimit2D::onLateUpdate() {
     engine::Camera* camera = cam.get();
     if (!particle || !camera) return;
-    const int count = particle->getParticles(particles.data(), static_cast<int>(particles.size()));
-    for (int i = 0; i < count; ++i) {
-        engine::Particle& q = particles[static_cast<std::size_t>(i)];
+    // In place, as many as the buffer holds.
+    particle->steer(static_cast<int>(particles.size()), [&](engine::ParticleMotion& q) {
         const engine::Vec3 viewport = camera->worldToViewportPoint(q.position);
         // On the camera plane the projection divides by zero: leave such a particle alone.
-        if (std::fabs(viewport.z) <= 1e-5f) continue;
+        if (std::fabs(viewport.z) <= 1e-5f) return;
         q.position = camera->viewportToWorldPoint(engine::Vec3(viewport.x, viewport.y, depth));
-    }
-    particle->setParticles(particles.data(), count);
+    });
 }
 
 } // namespace Stravane

@@ -38,7 +38,7 @@ void particlePaster_LifeTime::Add(engine::Transform* tr) {
     const int before = e->particleCount();
     e->emit(params, 1);
     // The entry holds that particle by its id; a full emitter gives it none.
-    ids_.push_back(e->particleCount() > before ? e->particles().back().id : 0u);
+    ids_.push_back(e->particleCount() > before ? e->particleAt(e->particleCount() - 1).id : 0u);
 }
 
 void particlePaster_LifeTime::Remove(engine::Transform* tr) {
