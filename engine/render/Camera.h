@@ -27,7 +27,7 @@ public:
     float depth = 0.0f; // drawing order: lower first
     Color backgroundColor = kColorBlack;
 
-    // From the screen.
+    // From the screen of the camera's world.
     float aspect() const;
     int pixelWidth() const;
     int pixelHeight() const;
@@ -54,11 +54,12 @@ public:
     // The same test against planes computed once, for many boxes in one pass.
     static bool overlaps(const std::array<Plane, 6>& planes, const Bounds& box);
 
-    // The first enabled camera on an active object tagged "MainCamera", in the order the
-    // cameras first became active; nullptr when there is none.
+    // The first enabled camera of the world on an active object tagged "MainCamera", in the
+    // order the cameras first became active; nullptr when there is none. The forms without
+    // a world look in World::current().
     static Camera* main();
     static Camera* main(const World& world);
-    // Every enabled camera on an active object, by depth (ties in activation order).
+    // Every enabled camera of the world on an active object, by depth (ties in activation order).
     static std::vector<Camera*> allCameras();
     static std::vector<Camera*> allCameras(const World& world);
     // The same into `out`, which is cleared first (per-frame callers keep one list).

@@ -1,6 +1,9 @@
+#include <memory>
+
 #include "engine/services/LocalAdvertising.h"
 #include "engine/services/LocalLeaderboard.h"
 #include "engine/services/MainThreadQueue.h"
+#include "engine/services/ServicesSystem.h"
 #include "tests/support/WorldTest.h"
 
 namespace {
@@ -58,6 +61,20 @@ TEST_F(Services, RewardedAndInterstitialHandlersGetTheNetworkName) {
     frame();
     EXPECT_FALSE(completed);
     EXPECT_EQ(network, "local+local");
+}
+
+// A thread that outlives its world finds the queue gone and posts nothing.
+TEST_F(Services, TheAnswerQueueGoesWithItsWorld) {
+    std::weak_ptr<engine::MainThreadQueue> queue;
+    {
+        engine::World other;
+        queue = other.subsystem<engine::ServicesSystem>().sharedQueue();
+        ASSERT_FALSE(queue.expired());
+        queue.lock()->post([] {});
+        EXPECT_EQ(queue.lock()->pending(), 1u);
+        EXPECT_EQ(world().subsystem<engine::ServicesSystem>().queue().pending(), 0u);
+    }
+    EXPECT_TRUE(queue.expired());
 }
 
 } // namespace
