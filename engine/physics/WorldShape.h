@@ -49,8 +49,9 @@ struct WorldShape {
         const float d2 = glm::dot(v, v);
         const float reach = radius + otherRadius;
         // Far more than the rounding of the full test can add up to, relative to the sizes in it.
-        const Vec3 a = glm::abs(center), b = glm::abs(otherCenter);
-        const float size = reach + std::max({a.x, a.y, a.z}) + std::max({b.x, b.y, b.z});
+        // std::fabs, not glm::abs: the latter branches on the sign.
+        const float size = reach + std::max({std::fabs(center.x), std::fabs(center.y), std::fabs(center.z)}) +
+                           std::max({std::fabs(otherCenter.x), std::fabs(otherCenter.y), std::fabs(otherCenter.z)});
         const float slack = 1e-5f * size + 1e-30f;
         const float near = reach - slack, far = reach + slack;
         const bool in = (d2 <= radius * radius) | ((near >= 0.0f) & (d2 <= near * near));
