@@ -73,12 +73,12 @@ ParticleEmitter::ParticleEmitter() = default;
 ParticleEmitter::~ParticleEmitter() = default;
 
 void ParticleEmitter::onCreate() {
-    // The buffers are sized once: a later change of capacity is not followed.
+    // The buffers are sized once: a later change of capacity is not followed. The records
+    // for particles() grow when first asked for.
     const auto n = static_cast<std::size_t>(std::max(0, capacity));
     hot_.reserve(n);
     cold_.reserve(n);
     freeSlots_.reserve(n);
-    records_.reserve(n);
 }
 
 void ParticleEmitter::onEnable() {

@@ -66,8 +66,9 @@ public:
     // once; with n below the live count the rest stay as they are.
     void setParticles(const Particle* buffer, int n);
     void setParticles(const std::vector<Particle>& buffer, int n) { setParticles(buffer.data(), n); }
-    // The live particles as records, built when asked after a change (the step keeps them
-    // in another form).
+    // The live particles as records, built when asked after a change (the step keeps them in
+    // another form): what it returns shows the particles as they were when asked, so ask again
+    // after a change.
     const std::vector<Particle>& particles() const;
     // Live particle i as a record.
     Particle particleAt(int i) const {
