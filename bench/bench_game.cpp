@@ -2,7 +2,8 @@
 // scripted player of content/input/play.json, its ship made too tough to die so the game
 // never ends. After a warm-up that brings every pool to its working size, each iteration
 // is one frame of 1/60 s. Reported: frames per second and heap allocations per frame,
-// counted by the global operator new of this program, and the live enemy ships.
+// counted by the global operator new of this program (tests/frame/CountingAllocator.h),
+// and the live enemy ships.
 // crowdedFrame/N adds N enemy ships before measuring: frame time against live enemies.
 //
 // KORVATH_ALLOC_SITES=1 also samples the call stacks of the allocations made while
@@ -19,7 +20,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -37,13 +37,12 @@
 #include "game/Scripts/GameCore/SpawnControler.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
 #include "game/Scripts/UnitsCore/SpaceShipAI.h"
+#include "tests/frame/CountingAllocator.h"
 #include "tests/frame/GameUnderWay.h"
 
 // ---------------------------------------------------------------- counting allocator
 
 namespace {
-
-std::atomic<std::uint64_t> allocations{0};
 
 // Call-stack samples, kept in fixed storage so that taking one allocates nothing.
 constexpr int kSampleDepth = 12;
@@ -54,13 +53,11 @@ struct Sample {
 };
 Sample samples[kMaxSamples];
 std::atomic<int> sampleCount{0};
-std::atomic<bool> sampling{false};
 thread_local bool insideSample = false;
 
-void count() {
-    const std::uint64_t index = allocations.fetch_add(1, std::memory_order_relaxed);
+void sample(std::uint64_t number) {
     // Every 61st allocation, so the samples spread over the whole measured stretch.
-    if (!sampling.load(std::memory_order_relaxed) || insideSample || index % 61 != 0) return;
+    if (insideSample || number % 61 != 0) return;
     const int slot = sampleCount.fetch_add(1, std::memory_order_relaxed);
     if (slot >= kMaxSamples) return;
     insideSample = true;
@@ -68,42 +65,7 @@ void count() {
     insideSample = false;
 }
 
-void* allocate(std::size_t size) {
-    count();
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    count();
-    const auto a = static_cast<std::size_t>(align);
-    const std::size_t rounded = (size + a - 1) / a * a;
-    if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-    throw std::bad_alloc();
-}
-
 } // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    count();
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    count();
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 // ---------------------------------------------------------------- the game under way
 
@@ -182,11 +144,11 @@ void measureGame(benchmark::State& state, Prepare prepare) {
         prepare(world);
         const int enemiesBefore = liveEnemies(world);
 
-        sampling = wantSites;
-        const std::uint64_t before = allocations.load();
+        if (wantSites) test::onAllocation = sample;
+        const std::uint64_t before = test::allocations.load();
         for (auto _ : state) world.step(kGameFrame);
-        const std::uint64_t made = allocations.load() - before;
-        sampling = false;
+        const std::uint64_t made = test::allocations.load() - before;
+        test::onAllocation = nullptr;
 
         const GameControler* c = GameControler::gc.get();
         const auto frames = static_cast<double>(state.iterations());

@@ -1,6 +1,6 @@
 #pragma once
 #include <cstring>
-#include <functional>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -23,14 +23,22 @@ public:
             l.receiver = static_cast<const Handled*>(receiver)->handle();
             l.weak = true;
         }
-        l.call = [receiver, method](Args... args) { (receiver->*method)(args...); };
-        listeners_.push_back(std::move(l));
+        l.call = [](const Listener& self, Args... args) {
+            void (C::*m)(Args...);
+            std::memcpy(&m, self.key.method, sizeof m);
+            (static_cast<R*>(const_cast<void*>(self.key.receiver))->*m)(args...);
+        };
+        listeners_.push_back(l);
     }
     void add(void (*function)(Args...)) {
         Listener l;
         l.key = keyOf(static_cast<void*>(nullptr), function);
-        l.call = function;
-        listeners_.push_back(std::move(l));
+        l.call = [](const Listener& self, Args... args) {
+            void (*f)(Args...);
+            std::memcpy(&f, self.key.method, sizeof f);
+            f(args...);
+        };
+        listeners_.push_back(l);
     }
     template <typename R, typename C>
     void remove(R* receiver, void (C::*method)(Args...)) {
@@ -39,10 +47,18 @@ public:
     void remove(void (*function)(Args...)) { removeKey(keyOf(static_cast<void*>(nullptr), function)); }
 
     void raise(Args... args) const {
-        auto snapshot = listeners_;
-        for (const auto& l : snapshot) {
+        // The snapshot goes into kept storage, one list per nesting depth (a listener may
+        // raise again), so raising takes nothing from the heap.
+        if (depth_ == snapshots_.size()) snapshots_.push_back(std::make_unique<std::vector<Listener>>());
+        std::vector<Listener>& snapshot = *snapshots_[depth_++];
+        snapshot = listeners_;
+        struct Leave {
+            const Notification& n;
+            ~Leave() { --n.depth_; }
+        } leave{*this};
+        for (const Listener& l : snapshot) {
             if (l.weak && !HandleTable::alive(l.receiver)) continue;
-            l.call(args...);
+            l.call(l, args...);
         }
     }
     std::size_t size() const { return listeners_.size(); }
@@ -56,11 +72,12 @@ private:
             return receiver == o.receiver && std::memcmp(method, o.method, sizeof method) == 0;
         }
     };
+    // Plain data, so that taking a snapshot copies no callables.
     struct Listener {
         Key key;
         Handle receiver;
         bool weak = false;
-        std::function<void(Args...)> call;
+        void (*call)(const Listener& self, Args... args) = nullptr;
     };
 
     template <typename R, typename M>
@@ -81,6 +98,8 @@ private:
     }
 
     std::vector<Listener> listeners_;
+    mutable std::vector<std::unique_ptr<std::vector<Listener>>> snapshots_;
+    mutable std::size_t depth_ = 0;
 };
 
 } // namespace engine

@@ -42,7 +42,7 @@ void InputState::setAcceleration(Vec3 reading) { queue_.push_back({Kind::Acceler
 
 void InputState::releaseAll() {
     // What will be held once the queue has drained decides what to release.
-    std::set<int> keys = keys_;
+    FlatSet<int> keys = keys_;
     auto buttons = buttons_;
     std::map<int, bool> fingers;
     for (const Finger& f : fingers_)
@@ -84,17 +84,17 @@ void InputState::sample() {
     }
     scroll_ = Vec2(0.0f);
 
-    std::set<Channel> changed;
+    changed_.clear();
     std::size_t taken = 0;
-    while (taken < queue_.size() && apply(queue_[taken], changed)) ++taken;
+    while (taken < queue_.size() && apply(queue_[taken], changed_)) ++taken;
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
-bool InputState::apply(const Write& w, std::set<Channel>& changed) {
+bool InputState::apply(const Write& w, FlatSet<Channel>& changed) {
     switch (w.kind) {
     case Kind::Key: {
         if (key(static_cast<KeyCode>(w.code)) == w.flag) return true;
-        if (!changed.insert({kKeyGroup, w.code}).second) return false;
+        if (!changed.insert({kKeyGroup, w.code})) return false;
         if (w.flag) keys_.insert(w.code);
         else keys_.erase(w.code);
         return true;
@@ -102,7 +102,7 @@ bool InputState::apply(const Write& w, std::set<Channel>& changed) {
     case Kind::Button: {
         bool& held = buttons_[static_cast<std::size_t>(w.code)];
         if (held == w.flag) return true;
-        if (!changed.insert({kButtonGroup, w.code}).second) return false;
+        if (!changed.insert({kButtonGroup, w.code})) return false;
         held = w.flag;
         return true;
     }

@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
-#include <set>
 #include <vector>
 
+#include "engine/core/FlatSet.h"
 #include "engine/input/KeyCode.h"
 #include "engine/math/MathTypes.h"
 
@@ -47,7 +47,8 @@ public:
 
     // The applied state, as of the last sample.
     bool key(KeyCode key) const { return keys_.count(static_cast<int>(key)) != 0; }
-    const std::set<int>& keys() const { return keys_; }
+    // Ascending.
+    const FlatSet<int>& keys() const { return keys_; }
     bool mouseButton(int button) const;
     Vec2 mousePosition() const { return mouse_; }
     // Scroll gathered since the sample before the last one.
@@ -79,11 +80,12 @@ private:
     };
 
     // False when the write has to wait for the next sample.
-    bool apply(const Write& write, std::set<Channel>& changed);
+    bool apply(const Write& write, FlatSet<Channel>& changed);
     Finger* finger(int id);
 
     std::vector<Write> queue_;
-    std::set<int> keys_;
+    FlatSet<int> keys_;
+    FlatSet<Channel> changed_; // of the sample under way, its room kept
     std::array<bool, kMouseButtons> buttons_{};
     Vec2 mouse_{0.0f};
     Vec2 scroll_{0.0f};

@@ -1,10 +1,10 @@
 #pragma once
 #include <array>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/FlatSet.h"
 #include "engine/core/Subsystem.h"
 #include "engine/input/CursorLock.h"
 #include "engine/input/InputState.h"
@@ -94,7 +94,7 @@ private:
     void samplePointers();
 
     InputState state_;
-    std::set<int> previousKeys_;
+    FlatSet<int> previousKeys_;
     std::array<bool, InputState::kMouseButtons> buttons_{};
     std::array<bool, InputState::kMouseButtons> previousButtons_{};
     Vec2 mouse_{0.0f};

@@ -33,8 +33,11 @@ void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text)};
     std::lock_guard lock(mutex());
+    // One line refilled under the lock, its room kept: writing takes nothing from the heap.
+    static LogLine line;
+    line.level = level;
+    line.text.assign(text);
     if (sinks().empty()) {
         if (level != LogLevel::Log)
             std::fprintf(stderr, "%s\t%s\n", logLevelName(level).data(), line.text.c_str());

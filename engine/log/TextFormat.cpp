@@ -8,12 +8,30 @@ namespace engine {
 
 namespace {
 template <typename T>
+void appendShortest(std::string& out, T value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+    } else if (std::isinf(value)) {
+        out += value > 0 ? "Infinity" : "-Infinity";
+    } else {
+        char buffer[64];
+        auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+        out.append(buffer, result.ptr);
+    }
+}
+
+template <typename T>
 std::string shortest(T value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-    char buffer[64];
+    std::string out;
+    appendShortest(out, value);
+    return out;
+}
+
+template <typename T>
+void appendWhole(std::string& out, T value) {
+    char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    out.append(buffer, result.ptr);
 }
 
 std::string& separatorStore() {
@@ -32,6 +50,16 @@ std::string toText(unsigned long long value) { return std::to_string(value); }
 // A float is printed as a float, never widened first: 0.1f reads "0.1", not "0.100000001".
 std::string toText(float value) { return shortest(value); }
 std::string toText(double value) { return shortest(value); }
+
+void appendText(std::string& out, bool value) { out += value ? "True" : "False"; }
+void appendText(std::string& out, int value) { appendWhole(out, value); }
+void appendText(std::string& out, long value) { appendWhole(out, value); }
+void appendText(std::string& out, long long value) { appendWhole(out, value); }
+void appendText(std::string& out, unsigned value) { appendWhole(out, value); }
+void appendText(std::string& out, unsigned long value) { appendWhole(out, value); }
+void appendText(std::string& out, unsigned long long value) { appendWhole(out, value); }
+void appendText(std::string& out, float value) { appendShortest(out, value); }
+void appendText(std::string& out, double value) { appendShortest(out, value); }
 
 std::string formatN0(double value) {
     if (!std::isfinite(value)) return shortest(value);

@@ -20,6 +20,12 @@ std::vector<Collider*> Physics::overlapSphere(Vec3 center, float radius, LayerMa
     return p ? p->overlapSphere(center, radius, mask, triggers) : std::vector<Collider*>{};
 }
 
+void Physics::overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out, LayerMask mask,
+                            QueryTriggers triggers) {
+    out.clear();
+    if (PhysicsWorld* p = world()) p->overlapSphere(center, radius, out, mask, triggers);
+}
+
 bool Physics::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
     PhysicsWorld* p = world();
     return p && p->checkSphere(center, radius, mask, triggers);

@@ -20,6 +20,9 @@ public:
 
     static std::vector<Collider*> overlapSphere(Vec3 center, float radius, LayerMask mask = LayerMask::all(),
                                                 QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // The same into a caller's list (cleared first), for hot paths.
+    static void overlapSphere(Vec3 center, float radius, std::vector<Collider*>& out,
+                              LayerMask mask = LayerMask::all(), QueryTriggers triggers = QueryTriggers::UseGlobal);
     static bool checkSphere(Vec3 center, float radius, LayerMask mask = LayerMask::all(),
                             QueryTriggers triggers = QueryTriggers::UseGlobal);
     static bool raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,

@@ -65,7 +65,8 @@ void RigidBody::addExplosionForce(float force, Vec3 explosionPosition, float rad
     float nearest = glm::length(bodyPosition - explosionPosition);
     if (auto* physics = world().findSubsystem<PhysicsWorld>()) {
         bool any = false;
-        for (Collider* c : physics->collidersOf(*this)) {
+        physics->collidersOf(*this, shapes_);
+        for (Collider* c : shapes_) {
             float d = glm::length(c->closestPoint(explosionPosition) - explosionPosition);
             nearest = any ? std::min(nearest, d) : d;
             any = true;

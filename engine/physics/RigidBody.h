@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
@@ -8,6 +9,7 @@
 
 namespace engine {
 
+class Collider;
 class PhysicsWorld;
 
 // A body the physics world moves at each physics step (semi-implicit Euler):
@@ -67,6 +69,7 @@ private:
     std::optional<Vec3> pendingPosition_;
     std::optional<Quat> pendingRotation_;
     mutable bool massWarned_ = false;
+    std::vector<Collider*> shapes_; // an explosion's look at the own shapes, its room kept
 };
 
 } // namespace engine

@@ -349,8 +349,10 @@ void KvUserInterface::OnSettingChange(Setting& record) {
         std::shared_ptr<Setting> live = GameManager::GetSetting();
         setting = live.get() == &record ? live : std::make_shared<Setting>(record);
     }
-    engine::Log::log(engine::str("On Setting Change Sfx: ", record.sfx));
-    engine::Log::log(engine::str("On Setting Change Sensitivity", setting->sensitivity));
+    engine::strInto(settingLine_, "On Setting Change Sfx: ", record.sfx);
+    engine::Log::log(settingLine_);
+    engine::strInto(settingLine_, "On Setting Change Sensitivity", setting->sensitivity);
+    engine::Log::log(settingLine_);
 }
 
 void KvUserInterface::UpdateOptionsValue() {

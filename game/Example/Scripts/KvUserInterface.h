@@ -191,4 +191,5 @@ private:
     engine::RoutineHandle hudRoutine_;
     int runNumber_ = 0; // counts StartGame calls; routines of an earlier run stop at once
     std::vector<std::string> reported_;
+    std::string settingLine_; // the debug lines of each setting change, their room kept
 };

@@ -204,7 +204,7 @@ int Pool::GetTotalCount() const {
 
 void Pool::PruneDestroyed() {
     auto dead = [](const engine::Ref<engine::Object>& r) { return !r; };
-    available.erase(std::remove_if(available.begin(), available.end(), dead), available.end());
+    available.removeIf(dead);
     allObject.erase(std::remove_if(allObject.begin(), allObject.end(), dead), allObject.end());
     totalObjCount = static_cast<int>(allObject.size());
 }

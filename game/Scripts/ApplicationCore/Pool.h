@@ -1,9 +1,9 @@
 #pragma once
-#include <deque>
 #include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/RingQueue.h"
 #include "engine/math/Math.h"
 
 // One pool: ready-made copies of one template. Copies are lent out and given back; the
@@ -12,12 +12,12 @@ class Pool {
 public:
     using ObjectList = std::vector<engine::Ref<engine::Object>>;
 
-    int ID = -1;                                       // index in the registry; -1 until registered
-    engine::Ref<engine::Object> template_;             // pools are told apart by this object's identity
-    int totalObjCount = 0;                             // copies made so far (always allObject's length)
-    std::deque<engine::Ref<engine::Object>> available; // idle copies, longest idle first
-    ObjectList allObject;                              // every copy, in order of creation
-    bool setActiveRecursively = false;                 // the template has children
+    int ID = -1;                                              // index in the registry; -1 until registered
+    engine::Ref<engine::Object> template_;                    // pools are told apart by this object's identity
+    int totalObjCount = 0;                                    // copies made so far (always allObject's length)
+    engine::RingQueue<engine::Ref<engine::Object>> available; // idle copies, longest idle first
+    ObjectList allObject;                                     // every copy, in order of creation
+    bool setActiveRecursively = false;                        // the template has children
 
     Pool(int id, engine::Object& templateObject);
 

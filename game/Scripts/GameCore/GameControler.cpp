@@ -158,7 +158,8 @@ void GameControler::AddScore(int n) {
     GameControler* c = Current("AddScore");
     if (!c) return;
     c->currentScore = SaturatingAdd(c->currentScore, n);
-    engine::Log::log(engine::str("killCount:", c->killCount, "##### levelUpKCCurrent:", c->levelUpKCCurrent));
+    engine::strInto(c->scoreLine_, "killCount:", c->killCount, "##### levelUpKCCurrent:", c->levelUpKCCurrent);
+    engine::Log::log(c->scoreLine_);
     // The stored high score may have risen during the run (the leaderboard's best): a
     // score between the two must not lower it.
     const int stored = GameManager::GetSetting()->highscore;

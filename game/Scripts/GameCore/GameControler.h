@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -92,4 +93,6 @@ private:
     void ResetCounters();
     void InitialiseSpawner();
     void SendGameOverMessages();
+
+    std::string scoreLine_; // the debug line of each score, its room kept
 };

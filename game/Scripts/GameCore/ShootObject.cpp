@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/ProcessReset.h"
 #include "engine/core/Subsystem.h"
@@ -155,8 +156,10 @@ void ShootObject::Explode(const std::vector<engine::Collider*>& cols, bool hit) 
     // (moving it to the origin): everything after the damage happens where the hit was.
     const engine::Vec3 position = thisT->position();
     if (hit) {
-        // Colliders are held by handle: a death below may run any amount of scene code.
-        std::vector<engine::Ref<engine::Collider>> found(cols.begin(), cols.end());
+        // Colliders are held by handle: a death below may run any amount of scene code. The
+        // kept list is taken meanwhile and given back after.
+        std::vector<engine::Ref<engine::Collider>> found = std::exchange(hits_, {});
+        found.assign(cols.begin(), cols.end());
         for (const auto& ref : found) {
             engine::Collider* collider = ref.get();
             if (!collider) continue;
@@ -173,6 +176,8 @@ void ShootObject::Explode(const std::vector<engine::Collider*>& cols, bool hit) 
                     body->addExplosionForce(explodePower, position, explodeRange);
             }
         }
+        found.clear();
+        hits_ = std::move(found);
     }
     const bool clearedMeanwhile = !live_ || launchCount_ != launch;
     if (!clearedMeanwhile) live_ = false;
@@ -269,8 +274,10 @@ engine::Routine ShootObject::LaserRoutine() {
 
 engine::Routine ShootObject::UpdateExplode() {
     for (;;) {
-        const std::vector<engine::Collider*> found = engine::Physics::overlapSphere(thisT->position(), kHitRadius, mask);
+        std::vector<engine::Collider*> found = std::exchange(touching_, {});
+        engine::Physics::overlapSphere(thisT->position(), kHitRadius, found, mask);
         if (!found.empty()) Explode(found, true);
+        touching_ = std::move(found);
         co_await engine::nextFrame();
     }
 }

@@ -250,11 +250,10 @@ engine::Routine Weapon::_Shoot() {
                         copy->setParent(&object(), true);
                         projectile->LaserSetup(timeUp, continueHit, continueDamage);
                     } else if (shot->bulletType == ShootObjectType::Rocket) {
-                        const std::vector<engine::Collider*> targets =
-                            engine::Physics::overlapSphere(thisT->position(), scanTargetRange, mTargetLayer);
-                        if (!targets.empty()) {
-                            const int pick = engine::Random::global().range(0, static_cast<int>(targets.size()));
-                            projectile->RocketSetup(&targets[static_cast<std::size_t>(pick)]->transform(), timeUp);
+                        engine::Physics::overlapSphere(thisT->position(), scanTargetRange, targets_, mTargetLayer);
+                        if (!targets_.empty()) {
+                            const int pick = engine::Random::global().range(0, static_cast<int>(targets_.size()));
+                            projectile->RocketSetup(&targets_[static_cast<std::size_t>(pick)]->transform(), timeUp);
                         } else {
                             projectile->mTimeUp = timeUp; // as for a straight shot, below
                         }

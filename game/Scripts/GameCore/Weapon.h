@@ -17,6 +17,7 @@
 
 namespace engine {
 class AudioClip;
+class Collider;
 template <typename T>
 class Schema;
 } // namespace engine
@@ -83,4 +84,6 @@ private:
     bool Paused() const;
 
     bool missingTemplateLogged_ = false;
+    // A rocket's candidate targets, kept from launch to launch.
+    std::vector<engine::Collider*> targets_;
 };

@@ -27,9 +27,8 @@ void KvExplodion::onEnable() {
 
 void KvExplodion::Explode() {
     const engine::Vec3 centre = transform().position();
-    const std::vector<engine::Collider*> shapes =
-        world().subsystem<engine::PhysicsWorld>().overlapSphere(centre, explodeRange, layerMask);
-    for (engine::Collider* shape : shapes) {
+    world().subsystem<engine::PhysicsWorld>().overlapSphere(centre, explodeRange, shapes_, layerMask);
+    for (engine::Collider* shape : shapes_) {
         // The body on the shape's own object only, not one on a parent.
         if (auto* body = shape->object().getComponent<engine::RigidBody>())
             body->addExplosionForce(explodePower, centre, explodeRange);

@@ -1,6 +1,7 @@
 #include "game/Scripts/UnitsCore/Picker.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TypeOf.h"
@@ -69,7 +70,9 @@ PickerInfo Picker::GetPickerInfo() const {
 engine::Routine Picker::UpdateContact() {
     const engine::LayerMask playerLayer = engine::LayerMask::of({GameManager::GetPlayerUnitLayer()});
     for (;;) {
-        const std::vector<engine::Collider*> found = engine::Physics::overlapSphere(thisT->position(), radis, playerLayer);
+        // The kept list is taken while the pick-up runs scene code, and given back after.
+        std::vector<engine::Collider*> found = std::exchange(touching_, {});
+        engine::Physics::overlapSphere(thisT->position(), radis, found, playerLayer);
         if (!found.empty()) {
             for (engine::Collider* collider : found) {
                 if (SpaceShip* ship = collider->object().getComponent<SpaceShip>())
@@ -79,6 +82,7 @@ engine::Routine Picker::UpdateContact() {
             }
             Dead(false);
         }
+        touching_ = std::move(found);
         co_await engine::nextFrame();
     }
 }

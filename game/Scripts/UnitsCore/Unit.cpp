@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "engine/core/TypeOf.h"
 #include "engine/log/Log.h"
@@ -184,7 +185,9 @@ engine::Routine Unit::AutoGainShield() {
 engine::Routine Unit::UpdateExplode(float radis, int explodeHitHoint) {
     const engine::LayerMask playerLayer = engine::LayerMask::of({GameManager::GetPlayerUnitLayer()});
     for (;;) {
-        const std::vector<engine::Collider*> found = engine::Physics::overlapSphere(thisT->position(), radis, playerLayer);
+        // The kept list is taken while the damage runs scene code, and given back after.
+        std::vector<engine::Collider*> found = std::exchange(touching_, {});
+        engine::Physics::overlapSphere(thisT->position(), radis, found, playerLayer);
         if (!found.empty()) {
             for (engine::Collider* collider : found) {
                 if (Unit* unit = collider->object().getComponent<Unit>())
@@ -194,6 +197,7 @@ engine::Routine Unit::UpdateExplode(float radis, int explodeHitHoint) {
             }
             Dead(false);
         }
+        touching_ = std::move(found);
         co_await engine::nextFrame();
     }
 }

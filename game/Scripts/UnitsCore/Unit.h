@@ -18,6 +18,7 @@
 
 namespace engine {
 class AudioClip;
+class Collider;
 template <typename T>
 class Schema;
 } // namespace engine
@@ -76,6 +77,9 @@ protected:
     // layer within radis takes explodeHitHoint (no piercing, no score) and the rammer
     // dies without score. First pass at once.
     engine::Routine UpdateExplode(float radis, int explodeHitHoint);
+
+    // The contact tests' list, kept from frame to frame and from life to life of a pooled copy.
+    std::vector<engine::Collider*> touching_;
 
 private:
     // One life of a copy may end only once, even when two shapes of it are hit in one

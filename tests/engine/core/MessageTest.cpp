@@ -149,4 +149,40 @@ TEST_F(Notifications, DuplicatesRunTwiceRemovalTakesTheLatestAndDestroyedReceive
     EXPECT_EQ(n.size(), 3u);
 }
 
+// Raises the notification again from inside, and subscribes a second handler on the way.
+struct Chain : engine::Behaviour {
+    engine::Notification<int>* notification = nullptr;
+    std::vector<int> seen;
+    void onValue(int v) {
+        seen.push_back(v);
+        if (v > 0) notification->raise(v - 1);
+        if (v == 2) notification->add(this, &Chain::late);
+    }
+    void late(int v) { seen.push_back(100 + v); }
+};
+ENGINE_COMPONENT(Chain);
+
+std::vector<int> heardByFunction;
+void hear(int v) { heardByFunction.push_back(v); }
+
+TEST_F(Notifications, NestedRaisesEachWalkTheListenersAsTheyStoodWhenTheyBegan) {
+    engine::Notification<int> n;
+    auto& c = world().createObject("c").addComponent<Chain>();
+    c.notification = &n;
+    heardByFunction.clear();
+    n.add(&c, &Chain::onValue);
+    n.add(&hear);
+    n.raise(2);
+    // Each inner raise runs to its end before the outer one goes on; the handler added
+    // during the outermost raise is not in its walk.
+    EXPECT_EQ(c.seen, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(heardByFunction, (std::vector<int>{0, 1, 2}));
+    c.seen.clear();
+    n.raise(0);
+    EXPECT_EQ(c.seen, (std::vector<int>{0, 100}));
+    n.remove(&hear);
+    n.raise(0);
+    EXPECT_EQ(heardByFunction, (std::vector<int>{0, 1, 2, 0}));
+}
+
 } // namespace
