@@ -2,7 +2,7 @@
 // scripted player of content/input/play.json, its ship made too tough to die so the game
 // never ends. After a warm-up that brings every pool to its working size, each iteration
 // is one frame of 1/60 s. Reported: frames per second and heap allocations per frame,
-// counted by the global operator new of this program (tests/frame/CountingAllocator.h),
+// counted by the global operator new of this program (tests/support/CountingAllocator.h),
 // and the live enemy ships.
 // crowdedFrame/N adds N enemy ships before measuring: frame time against live enemies.
 //
@@ -37,8 +37,8 @@
 #include "game/Scripts/GameCore/SpawnControler.h"
 #include "game/Scripts/UnitsCore/SpaceShip.h"
 #include "game/Scripts/UnitsCore/SpaceShipAI.h"
-#include "tests/frame/CountingAllocator.h"
 #include "tests/frame/GameUnderWay.h"
+#include "tests/support/CountingAllocator.h"
 
 // ---------------------------------------------------------------- counting allocator
 

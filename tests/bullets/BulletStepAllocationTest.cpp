@@ -2,14 +2,11 @@
 // collision on (its hits sending collision calls), bullets steered every frame and the damage
 // check of the bullet kit against a crowd of targets, with bullets dying and being fired all the
 // time. Allocation counts do not depend on the machine's speed, so this is a test, not a
-// benchmark. The program counts through its own operator new, which is why it is a program of
-// its own.
-#include <atomic>
+// benchmark. The program counts through its own operator new (tests/support/CountingAllocator.h),
+// which is why it is a program of its own.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
 
@@ -27,47 +24,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "game/Stravane/Scripts/ParticleManager.h"
 #include "game/Stravane/Scripts/particleCheckSphere.h"
-
-namespace {
-std::atomic<std::uint64_t> allocations{0};
-
-void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a + (size ? 0 : a))) return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-// Every form, so that nothing is taken by one allocator and given back to another.
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new(std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return allocateAligned(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/support/CountingAllocator.h"
 
 namespace bullettest {
 
@@ -152,9 +109,9 @@ TEST(BulletSteps, SteadyBulletLoopsTakeNothingFromTheHeap) {
         };
         for (int i = 0; i < 600; ++i) frame();
         const int damageBefore = struck.damage;
-        const std::uint64_t before = allocations.load();
+        const std::uint64_t before = test::allocations.load();
         for (int i = 0; i < 600; ++i) frame();
-        const std::uint64_t made = allocations.load() - before;
+        const std::uint64_t made = test::allocations.load() - before;
 
         // The stretch did what it is there to count: bullets lived, hit, died and were fired.
         EXPECT_GT(bouncing.particleCount(), 1000);

@@ -1,6 +1,6 @@
 // What a steady frame of the game takes from the heap, counted over 600 frames of play.
 // Allocation counts do not depend on the machine's speed, so this is a test, not a
-// benchmark. The program counts through its own operator new (tests/frame/CountingAllocator.h),
+// benchmark. The program counts through its own operator new (tests/support/CountingAllocator.h),
 // which is why it is a program of its own.
 #include <cstdint>
 #include <filesystem>
@@ -14,8 +14,8 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 #include "game/Scripts/GameCore/GameControler.h"
-#include "tests/frame/CountingAllocator.h"
 #include "tests/frame/GameUnderWay.h"
+#include "tests/support/CountingAllocator.h"
 
 namespace {
 
