@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/core/HandleTable.h"
@@ -24,6 +25,8 @@ public:
     // Name of the registered type, as scene files write it.
     const std::string& typeName() const;
     const TypeInfo& typeInfo() const { return *type_; }
+    // Its type's TypeInfo::index, kept beside it for look-ups by type.
+    std::uint32_t typeIndex() const { return typeIndex_; }
 
     // Conveniences that read the object.
     const std::string& name() const;
@@ -37,6 +40,7 @@ private:
     friend class World;
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
+    std::uint32_t typeIndex_ = 0;
     bool destroyPending_ = false;
 };
 

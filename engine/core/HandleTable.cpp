@@ -5,10 +5,7 @@
 namespace engine {
 
 namespace {
-struct Slot {
-    Handled* target = nullptr;
-    std::uint32_t generation = 0;
-};
+using Slot = HandleTable::Slot;
 
 struct Table {
     std::vector<Slot> slots{Slot{}}; // slot 0 stays empty so a zero handle never resolves
@@ -32,6 +29,8 @@ Handle HandleTable::acquire(Handled* target) {
     } else {
         index = static_cast<std::uint32_t>(t.slots.size());
         t.slots.emplace_back();
+        slots_ = t.slots.data();
+        slotCount_ = static_cast<std::uint32_t>(t.slots.size());
     }
     Slot& slot = t.slots[index];
     slot.target = target;
@@ -49,13 +48,6 @@ void HandleTable::release(Handle handle) {
     slot.generation = 0;
     t.free.push_back(handle.index);
     --t.live;
-}
-
-Handled* HandleTable::resolve(Handle handle) {
-    const Table& t = table();
-    if (handle.index == 0 || handle.index >= t.slots.size()) return nullptr;
-    const Slot& slot = t.slots[handle.index];
-    return slot.generation == handle.generation ? slot.target : nullptr;
 }
 
 std::uint32_t HandleTable::liveCount() { return table().live; }

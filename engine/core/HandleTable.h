@@ -21,9 +21,24 @@ class HandleTable {
 public:
     static Handle acquire(Handled* target);
     static void release(Handle handle);
-    static Handled* resolve(Handle handle);
+    // Here, so that reading a Ref inlines: it happens all over every frame.
+    static Handled* resolve(Handle handle) {
+        if (handle.index == 0 || handle.index >= slotCount_) return nullptr;
+        const Slot& slot = slots_[handle.index];
+        return slot.generation == handle.generation ? slot.target : nullptr;
+    }
     static bool alive(Handle handle) { return resolve(handle) != nullptr; }
     static std::uint32_t liveCount();
+
+    struct Slot {
+        Handled* target = nullptr;
+        std::uint32_t generation = 0;
+    };
+
+private:
+    // The table's slots as acquire last left them.
+    static inline const Slot* slots_ = nullptr;
+    static inline std::uint32_t slotCount_ = 0;
 };
 
 // Base of everything a Ref can name. Not copyable: identity is the point.

@@ -104,6 +104,7 @@ Component* Object::addComponent(std::string_view typeName) {
 void Object::attach(std::unique_ptr<Component> component, const TypeInfo& type) {
     component->object_ = this;
     component->type_ = &type;
+    component->typeIndex_ = type.index;
     Component* raw = component.get();
     if (auto* t = dynamic_cast<Transform*>(raw)) transform_ = t;
     components_.push_back(std::move(component));

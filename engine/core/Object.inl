@@ -1,8 +1,35 @@
 #pragma once
 // Template members of Object (included at the end of Object.h).
+#include <algorithm>
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
 #include "engine/core/TypeOf.h"
 
 namespace engine {
+
+namespace detail {
+// Whether a component is a T (the type itself or one derived from it), as dynamic_cast
+// answers, but asked once per pair of types: the answer is kept in a table by the
+// component's type number (0 not asked yet, 1 yes, 2 no). A component's TypeInfo is that
+// of its own most derived type, so the answer holds for every component of that type.
+template <typename T>
+T* componentAs(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else if constexpr (std::is_base_of_v<Component, T>) {
+        static std::vector<std::uint8_t> known;
+        const std::size_t index = c->typeIndex();
+        if (index >= known.size()) known.resize(std::max<std::size_t>(index + 1, 2 * known.size()), 0);
+        std::uint8_t& answer = known[index];
+        if (answer == 0) answer = dynamic_cast<T*>(c) ? 1 : 2;
+        return answer == 1 ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c); // an interface beside Component: no table
+    }
+}
+} // namespace detail
 
 template <typename T>
 T& Object::addComponent() {
@@ -17,7 +44,7 @@ template <typename T>
 T* Object::getComponent() const {
     for (const auto& c : components_)
         if (!c->destroyPending_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::componentAs<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -26,7 +53,7 @@ std::vector<T*> Object::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
         if (!c->destroyPending_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = detail::componentAs<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -53,7 +80,7 @@ void Object::collectInChildren(std::vector<T*>& out, bool includeInactive, bool)
     if (!includeInactive && !activeInHierarchy_ && !template_) return;
     for (const auto& c : components_)
         if (!c->destroyPending_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = detail::componentAs<T>(c.get())) out.push_back(t);
     for (Object* c : children_) c->collectInChildren(out, includeInactive, false);
 }
 

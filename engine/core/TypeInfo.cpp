@@ -23,6 +23,11 @@ void TypeRegistry::add(const TypeInfo& info) {
     if (info.cppType) r.byType[std::type_index(*info.cppType)] = &info;
 }
 
+std::uint32_t TypeRegistry::newIndex() {
+    static std::uint32_t last = 0;
+    return ++last;
+}
+
 const TypeInfo* TypeRegistry::find(std::string_view name) {
     Registry& r = registry();
     auto it = r.byName.find(name);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@ struct TypeInfo {
     // empty for types that cannot be made.
     std::function<nlohmann::json()> defaults;
     unsigned frameHooks = 0; // the FrameHook bits a behaviour type overrides
+    std::uint32_t index = 0; // a number of its own, from 1 up, for tables by type
 };
 
 // Type names as scene files write them: "SphereCollider", "Weapon", "shmup::Bullet".
@@ -40,6 +42,8 @@ public:
     static const TypeInfo* find(std::string_view name);
     static const TypeInfo* find(const std::type_info& type);
     static std::vector<const TypeInfo*> all();
+    // The next TypeInfo::index.
+    static std::uint32_t newIndex();
 };
 
 } // namespace engine

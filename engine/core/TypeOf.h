@@ -33,6 +33,7 @@ const TypeInfo& typeInfoOf() {
     ready = true;
     built.name = detail::readableTypeName(typeid(T));
     built.cppType = &typeid(T);
+    built.index = TypeRegistry::newIndex();
     built.schema = &schema;
     if constexpr (std::is_base_of_v<Component, T>) {
         built.kind = TypeKind::Component;

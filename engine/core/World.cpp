@@ -1,7 +1,6 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/FrameHooks.h"
@@ -31,6 +30,11 @@ void collectTree(Object& root, std::vector<Object*>& out, std::vector<Object*>& 
 void collectTree(Object& root, std::vector<Object*>& out) {
     std::vector<Object*> stack;
     collectTree(root, out, stack);
+}
+
+// The behaviour a component is, or null: read from its type, with no cast.
+Behaviour* asBehaviour(Component* component) {
+    return component->typeInfo().isBehaviour ? static_cast<Behaviour*>(component) : nullptr;
 }
 } // namespace
 
@@ -108,18 +112,31 @@ Object& World::createTemplate(std::string name, Object* parent) {
 
 void World::registerComponent(Object& object, Component& component) {
     if (object.template_) return;
-    auto* b = dynamic_cast<Behaviour*>(&component);
+    Behaviour* b = asBehaviour(&component);
     if (!b) return;
     b->serial_ = nextSerial_++;
     behaviours_.insert(*b, b->serial_);
-    if (!object.pending_ && object.activeInHierarchy_) {
-        // Attached to a running object: its lifecycle starts before the attach returns.
-        if (!b->created_) {
-            b->created_ = true;
-            b->onCreate();
-        }
-        if (b->enabled_ && object.activeInHierarchy_) enableBehaviour(*b);
+    // Attached to a running object: its lifecycle starts before the attach returns.
+    if (!object.pending_ && object.activeInHierarchy_) createThenEnable(*b, object);
+}
+
+void World::createThenEnable(Behaviour& b, const Object& object) {
+    if (!b.created_) {
+        b.created_ = true;
+        b.onCreate();
     }
+    // The creation step may have switched the behaviour or its object off.
+    if (b.enabled_ && object.activeInHierarchy_) enableBehaviour(b);
+}
+
+void World::endLife(Behaviour& b) {
+    routines_.stopAll(b);
+    delayedCalls_.cancel(b);
+    if (b.created_ && !b.destroyed_) {
+        b.destroyed_ = true;
+        b.onDestroy();
+    }
+    routines_.stopAll(b); // onDestroy may not start routines, but be sure
 }
 
 void World::enableBehaviour(Behaviour& b) {
@@ -175,137 +192,37 @@ void World::refreshActivation(Object& root) {
     for (auto& ref : deactivated) {
         Object* o = ref.get();
         if (!o) continue;
+        // By index: a hook may add components.
         for (std::size_t i = 0; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
-                if (!o->activeInHierarchy_) disableBehaviour(*b);
-            }
+            if (Behaviour* b = asBehaviour(o->components_[i].get()); b && !o->activeInHierarchy_) disableBehaviour(*b);
         // Deactivation ends the routines of every behaviour on the object.
         if (!o->activeInHierarchy_)
             for (std::size_t i = 0; i < o->components_.size(); ++i)
-                if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) routines_.stopAll(*b);
+                if (Behaviour* b = asBehaviour(o->components_[i].get())) routines_.stopAll(*b);
     }
     for (auto& ref : activated) {
         Object* o = ref.get();
         if (!o) continue;
-        for (std::size_t i = 0; i < o->components_.size(); ++i) {
-            if (!o->activeInHierarchy_) break;
-            auto* b = dynamic_cast<Behaviour*>(o->components_[i].get());
-            if (!b || b->destroyPending_) continue;
-            if (!b->created_) {
-                b->created_ = true;
-                b->onCreate();
-            }
-            if (b->enabled_ && o->activeInHierarchy_) enableBehaviour(*b);
-        }
+        for (std::size_t i = 0; i < o->components_.size() && o->activeInHierarchy_; ++i)
+            if (Behaviour* b = asBehaviour(o->components_[i].get()); b && !b->destroyPending_) createThenEnable(*b, *o);
     }
     // A behaviour switched on or off by itself (setEnabled) is settled here too.
     if (activated.empty() && deactivated.empty() && root.activeInHierarchy_) {
         for (std::size_t i = 0; i < root.components_.size(); ++i) {
-            auto* b = dynamic_cast<Behaviour*>(root.components_[i].get());
+            Behaviour* b = asBehaviour(root.components_[i].get());
             if (!b || b->destroyPending_) continue;
-            if (b->enabled_ && !b->live_ && root.activeInHierarchy_) {
-                if (!b->created_) {
-                    b->created_ = true;
-                    b->onCreate();
-                }
-                enableBehaviour(*b);
-            } else if (!b->enabled_ && b->live_) {
+            if (b->enabled_ && !b->live_ && root.activeInHierarchy_)
+                createThenEnable(*b, root);
+            else if (!b->enabled_ && b->live_)
                 disableBehaviour(*b);
-            }
         }
     }
-}
-
-namespace {
-struct TreeMap final : CloneContext {
-    std::unordered_map<const Handled*, Handled*> map;
-    Handled* remap(Handled* original) const override {
-        auto it = map.find(original);
-        return it == map.end() ? original : it->second;
-    }
-};
-} // namespace
-
-Object& World::cloneTree(const Object& original, Object* parent, bool asTemplate) {
-    TreeMap ctx;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    std::vector<Object*> made;
-
-    struct Builder {
-        World& world;
-        TreeMap& ctx;
-        std::vector<std::pair<const Component*, Component*>>& pairs;
-        std::vector<Object*>& made;
-        bool asTemplate;
-        Object& build(const Object& from, Object* parent) {
-            Object& copy = world.makeObject(from.name_, parent, asTemplate);
-            made.push_back(&copy);
-            copy.tag_ = from.tag_;
-            copy.layer_ = from.layer_;
-            copy.activeSelf_ = from.activeSelf_;
-            if (!parent) copy.scene_ = world.activeScene_;
-            Transform& t = copy.transform();
-            t.localPosition_ = from.transform().localPosition_;
-            t.localRotation_ = from.transform().localRotation_;
-            t.localScale_ = from.transform().localScale_;
-            ctx.map[&from] = &copy;
-            ctx.map[&from.transform()] = &t;
-            for (const auto& c : from.components_) {
-                if (c.get() == from.transform_ || c->destroyPending_) continue;
-                const TypeInfo& type = c->typeInfo();
-                if (!type.createComponent) {
-                    Log::error("Cannot copy component " + type.name + " of " + from.name_);
-                    continue;
-                }
-                std::unique_ptr<Component> made(type.createComponent());
-                Component* raw = made.get();
-                if (auto* b = dynamic_cast<Behaviour*>(raw)) b->enabled_ = static_cast<const Behaviour*>(c.get())->enabled_;
-                copy.attach(std::move(made), type);
-                ctx.map[c.get()] = raw;
-                pairs.emplace_back(c.get(), raw);
-            }
-            for (Object* child : from.children_) build(*child, &copy);
-            return copy;
-        }
-    };
-    Builder builder{*this, ctx, pairs, made, asTemplate};
-    Object& root = builder.build(original, parent);
-    for (auto& [from, to] : pairs) from->typeInfo().schema->copyFields(to, from, ctx);
-    return root;
 }
 
 void World::clearPending(Object& root) {
     ScratchLease lease(*this);
     collectTree(root, lease->tree, lease->stack);
     for (Object* o : lease->tree) o->pending_ = false;
-}
-
-Object& World::instantiate(const Object& original) {
-    Object& root = cloneTree(original, nullptr, false);
-    clearPending(root);
-    root.transform().hasChanged = true;
-    refreshActivation(root);
-    return root;
-}
-
-Object& World::instantiate(const Object& original, Vec3 position, Quat rotation, Object* parent) {
-    Object& root = cloneTree(original, parent, false);
-    root.transform().setPosition(position);
-    root.transform().setRotation(rotation);
-    clearPending(root);
-    refreshActivation(root);
-    return root;
-}
-
-Object& World::instantiate(const Object& original, Object* parent, bool keepWorldPose) {
-    Object& root = cloneTree(original, parent, false);
-    if (keepWorldPose && parent) {
-        root.transform().setPosition(original.transform().position());
-        root.transform().setRotation(original.transform().rotation());
-    }
-    clearPending(root);
-    refreshActivation(root);
-    return root;
 }
 
 // --- Destruction ---
@@ -315,7 +232,7 @@ void World::destroy(Object& object, float delay) {
 }
 
 void World::destroy(Component& component, float delay) {
-    if (dynamic_cast<Transform*>(&component)) {
+    if (&component == &component.object().transform()) {
         Log::error("A Transform cannot be destroyed; destroy its object instead");
         return;
     }
@@ -340,21 +257,13 @@ void World::destroyNow(Object& object) {
         if (!o) continue;
         o->activeInHierarchy_ = false;
         for (std::size_t i = 0; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) disableBehaviour(*b);
+            if (Behaviour* b = asBehaviour(o->components_[i].get())) disableBehaviour(*b);
     }
     for (auto& r : refs) {
         Object* o = r.get();
         if (!o) continue;
         for (std::size_t i = 0; i < o->components_.size(); ++i)
-            if (auto* b = dynamic_cast<Behaviour*>(o->components_[i].get())) {
-                routines_.stopAll(*b);
-                delayedCalls_.cancel(*b);
-                if (b->created_ && !b->destroyed_) {
-                    b->destroyed_ = true;
-                    b->onDestroy();
-                }
-                routines_.stopAll(*b); // onDestroy may not start routines, but be sure
-            }
+            if (Behaviour* b = asBehaviour(o->components_[i].get())) endLife(*b);
     }
     if (object.parent_) {
         auto& siblings = object.parent_->children_;
@@ -366,7 +275,7 @@ void World::destroyNow(Object& object) {
     for (Object* o : tree) {
         for (auto& c : o->components_) {
             for (Subsystem* s : systems) s->componentDestroyed(*c);
-            if (c->typeInfo().isBehaviour) behaviours_.erase(static_cast<Behaviour&>(*c).serial_);
+            if (Behaviour* b = asBehaviour(c.get())) behaviours_.erase(b->serial_);
         }
         (o->template_ ? templates_ : objects_)[o->listIndex_] = nullptr;
     }
@@ -386,18 +295,13 @@ void World::freeObject(Object& object) {
 void World::destroyComponentNow(Component& component) {
     Object& o = component.object();
     if (component.destroyPending_) return;
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (Behaviour* b = asBehaviour(&component)) {
         disableBehaviour(*b);
-        routines_.stopAll(*b);
-        delayedCalls_.cancel(*b);
-        if (b->created_ && !b->destroyed_) {
-            b->destroyed_ = true;
-            b->onDestroy();
-        }
+        endLife(*b);
     }
     component.destroyPending_ = true;
     for (auto& s : subsystems_) s.subsystem->componentDestroyed(component);
-    if (component.typeInfo().isBehaviour) behaviours_.erase(static_cast<Behaviour&>(component).serial_);
+    if (Behaviour* b = asBehaviour(&component)) behaviours_.erase(b->serial_);
     std::erase_if(o.components_, [&](const std::unique_ptr<Component>& p) { return p.get() == &component; });
     needsCompact_ = true;
 }
@@ -594,17 +498,21 @@ void World::quit() {
 
 // --- Subsystems ---
 
-Subsystem* World::subsystemByType(std::type_index type) const {
+Subsystem* World::subsystemByType(const std::type_info& type) const {
+    // A type's typeid is nearly always one object: addresses first, which spares the name
+    // comparison every mismatch costs; names settle the rare rest.
     for (const auto& e : subsystems_)
-        if (e.type == type) return e.subsystem.get();
+        if (e.type == &type) return e.subsystem.get();
+    for (const auto& e : subsystems_)
+        if (*e.type == type) return e.subsystem.get();
     return nullptr;
 }
 
-void World::addSubsystem(std::type_index type, std::unique_ptr<Subsystem> subsystem) {
+void World::addSubsystem(const std::type_info& type, std::unique_ptr<Subsystem> subsystem) {
     int order = subsystem->order();
     auto at = std::find_if(subsystems_.begin(), subsystems_.end(),
                            [&](const SubsystemEntry& e) { return e.subsystem->order() > order; });
-    subsystems_.insert(at, SubsystemEntry{type, std::move(subsystem)});
+    subsystems_.insert(at, SubsystemEntry{&type, std::move(subsystem)});
     systemsDirty_ = true;
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -118,6 +118,10 @@ private:
     Object& makeObject(std::string name, Object* parent, bool isTemplate);
     Object& cloneTree(const Object& original, Object* parent, bool asTemplate);
     void clearPending(Object& root);
+    // A behaviour's creation step (once), then its enabling if it and its object are on.
+    void createThenEnable(Behaviour& b, const Object& object);
+    // Routines and delayed calls stopped, then onDestroy (once).
+    void endLife(Behaviour& b);
     void enableBehaviour(Behaviour& b);
     void disableBehaviour(Behaviour& b);
     void runPendingStarts();
@@ -127,7 +131,7 @@ private:
     void destroyComponentNow(Component& component);
     void compact();
     void freeObject(Object& object);
-    Subsystem* subsystemByType(std::type_index type) const;
+    Subsystem* subsystemByType(const std::type_info& type) const;
     template <typename Hook>
     void forEachSubsystem(Hook hook);
 
@@ -152,7 +156,7 @@ private:
     std::size_t scratchDepth_ = 0;
     std::vector<Subsystem*> systemList_;
     bool systemsDirty_ = false;
-    void addSubsystem(std::type_index type, std::unique_ptr<Subsystem> subsystem);
+    void addSubsystem(const std::type_info& type, std::unique_ptr<Subsystem> subsystem);
 
     Clock clock_;
     RoutineScheduler routines_;
@@ -183,7 +187,7 @@ private:
     bool quitRequested_ = false;
 
     struct SubsystemEntry {
-        std::type_index type;
+        const std::type_info* type;
         std::unique_ptr<Subsystem> subsystem;
     };
     std::vector<SubsystemEntry> subsystems_;
@@ -211,7 +215,7 @@ T* World::findObjectOfType(bool includeInactive) const {
         if (!o || o->isDestroyPending()) continue;
         if (!includeInactive && !o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (T* t = detail::componentAs<T>(c.get())) return t;
     }
     return nullptr;
 }
@@ -223,7 +227,7 @@ std::vector<T*> World::findObjectsOfType(bool includeInactive) const {
         if (!o || o->isDestroyPending()) continue;
         if (!includeInactive && !o->activeInHierarchy()) continue;
         for (const auto& c : o->components())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = detail::componentAs<T>(c.get())) out.push_back(t);
     }
     return out;
 }

@@ -15,8 +15,6 @@ Plane::Plane(Vec3 normal, float distance) : normal_(normalizedOrZero(normal)), d
 Plane::Plane(Vec3 a, Vec3 b, Vec3 c)
     : normal_(normalizedOrZero(glm::cross(b - a, c - a))), distance_(-glm::dot(normal_, a)) {}
 
-float Plane::getDistanceToPoint(Vec3 point) const { return glm::dot(normal_, point) + distance_; }
-
 bool Plane::getSide(Vec3 point) const { return getDistanceToPoint(point) > 0.0f; }
 
 Vec3 Plane::closestPointOnPlane(Vec3 point) const {

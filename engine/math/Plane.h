@@ -21,8 +21,8 @@ public:
     Vec3 normal() const { return normal_; }
     float distance() const { return distance_; }
 
-    // Signed: positive in front of the plane.
-    float getDistanceToPoint(Vec3 point) const;
+    // Signed: positive in front of the plane. Here, so the frustum tests can inline it.
+    float getDistanceToPoint(Vec3 point) const { return glm::dot(normal_, point) + distance_; }
     // True when point is strictly in front.
     bool getSide(Vec3 point) const;
     Vec3 closestPointOnPlane(Vec3 point) const;

@@ -105,6 +105,33 @@ TEST_F(Lifecycle, DisabledBehaviourSkipsUpdatesAndStartWaitsForEnable) {
     EXPECT_EQ(take(), (Events{"a:enable", "a:start", "a:update"}));
 }
 
+// Switches itself off in its creation step.
+class OffAtCreate : public Recorder {
+protected:
+    void onCreate() override {
+        Recorder::onCreate();
+        setEnabled(false);
+    }
+};
+ENGINE_COMPONENT(OffAtCreate);
+
+TEST_F(Lifecycle, BehaviourSwitchedOffInItsCreationStepIsNotEnabled) {
+    // Attached to a running object, and made in a batch that activates it afterwards.
+    auto& attached = world().createObject("attached").addComponent<OffAtCreate>();
+    attached.label = "attached";
+    world().beginBatch();
+    auto& batched = world().createObject("batched").addComponent<OffAtCreate>();
+    batched.label = "batched";
+    world().endBatch();
+    frame();
+    EXPECT_EQ(take(), (Events{"r:create", "batched:create"}));
+    EXPECT_FALSE(attached.isActiveAndEnabled());
+    EXPECT_FALSE(batched.isActiveAndEnabled());
+    batched.setEnabled(true);
+    frame();
+    EXPECT_EQ(take(), (Events{"batched:enable", "batched:start", "batched:update"}));
+}
+
 TEST_F(Lifecycle, DestroyIsDeferredToEndOfFrameThenDisableAndDestroy) {
     auto& r = make("a");
     frame();
