@@ -135,15 +135,24 @@ void BroadphaseGrid::fit() {
     topLanes_ = LaneInts{r.dims.x - 1, r.dims.y - 1, r.dims.z - 1, 0};
     churn_ = 0;
     large_.clear();
+    const auto cells = static_cast<std::size_t>(r.cells());
     if (r.dims.x == 0) {
         cells_.clear();
-    } else if (same) {
+    } else if (same || (cells <= cells_.size() && cells_.size() <= 4 * cells)) {
+        // The cells already made are reused with their room, so refitting as the occupied
+        // region moves takes nothing from the heap; the ones past the layout stay empty.
         for (Cell& c : cells_) {
             c.groups.clear();
             c.count = 0;
         }
+    } else if (cells > cells_.size() && cells_.size() * 4 >= cells) {
+        for (Cell& c : cells_) {
+            c.groups.clear();
+            c.count = 0;
+        }
+        cells_.resize(cells);
     } else {
-        cells_.assign(static_cast<std::size_t>(r.cells()), {});
+        cells_.assign(cells, {});
     }
     cellLayers_.assign(cells_.size(), 0);
     for (const auto& ids : members_)

@@ -21,10 +21,10 @@ namespace {
 
 // The frame loop, visibility, the HUD, the UI's input, sound, the sweep, the pools'
 // hand-outs, the overlap queries, the score's and settings' log lines, hits and
-// notifications take nothing. What is left comes from growth: grid cells that take their
-// first colliders or are laid out anew when the occupied region changes, and pools that
-// make new copies as more enemies are in play at once. The ceiling only comes down.
-constexpr std::uint64_t kCeiling = 581;
+// notifications take nothing, nor do the grid's new layouts. What is left comes from growth:
+// grid cells that take their first colliders, and pools that make new copies as more enemies
+// are in play at once. The ceiling only comes down.
+constexpr std::uint64_t kCeiling = 475;
 
 class Quiet final : public engine::LogSink {
 public:
