@@ -1,8 +1,9 @@
 // Cloning object trees: World::instantiate and the copy it makes through the schema.
 #include "engine/core/World.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,29 +15,43 @@
 namespace engine {
 
 namespace {
+using Pairs = std::vector<std::pair<const Component*, Component*>>;
+
+// Original to copy, sorted by original once the tree is built.
 struct TreeMap final : CloneContext {
-    std::unordered_map<const Handled*, Handled*> map;
+    std::vector<std::pair<const Handled*, Handled*>> map;
+    void add(const Handled* original, Handled* copy) { map.emplace_back(original, copy); }
+    // std::less: the order of pointers to unrelated objects is only defined through it.
+    void seal() {
+        std::sort(map.begin(), map.end(),
+                  [](const auto& a, const auto& b) { return std::less<const Handled*>{}(a.first, b.first); });
+    }
     Handled* remap(Handled* original) const override {
-        auto it = map.find(original);
-        return it == map.end() ? original : it->second;
+        auto it = std::lower_bound(map.begin(), map.end(), original, [](const auto& entry, const Handled* key) {
+            return std::less<const Handled*>{}(entry.first, key);
+        });
+        return it == map.end() || it->first != original ? original : it->second;
     }
 };
+
+// The lists of the last clone, their room kept for the next (per thread: worlds may step
+// side by side); a clone takes them and gives them back.
+thread_local std::vector<std::pair<const Handled*, Handled*>> keptMap;
+thread_local Pairs keptPairs;
 } // namespace
 
 Object& World::cloneTree(const Object& original, Object* parent, bool asTemplate) {
     TreeMap ctx;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    std::vector<Object*> made;
+    ctx.map = std::exchange(keptMap, {});
+    Pairs pairs = std::exchange(keptPairs, {});
 
     struct Builder {
         World& world;
         TreeMap& ctx;
-        std::vector<std::pair<const Component*, Component*>>& pairs;
-        std::vector<Object*>& made;
+        Pairs& pairs;
         bool asTemplate;
         Object& build(const Object& from, Object* parent) {
             Object& copy = world.makeObject(from.name_, parent, asTemplate);
-            made.push_back(&copy);
             copy.tag_ = from.tag_;
             copy.layer_ = from.layer_;
             copy.activeSelf_ = from.activeSelf_;
@@ -45,8 +60,8 @@ Object& World::cloneTree(const Object& original, Object* parent, bool asTemplate
             t.localPosition_ = from.transform().localPosition_;
             t.localRotation_ = from.transform().localRotation_;
             t.localScale_ = from.transform().localScale_;
-            ctx.map[&from] = &copy;
-            ctx.map[&from.transform()] = &t;
+            ctx.add(&from, &copy);
+            ctx.add(&from.transform(), &t);
             for (const auto& c : from.components_) {
                 if (c.get() == from.transform_ || c->destroyPending_) continue;
                 const TypeInfo& type = c->typeInfo();
@@ -59,16 +74,21 @@ Object& World::cloneTree(const Object& original, Object* parent, bool asTemplate
                 if (type.isBehaviour)
                     static_cast<Behaviour*>(raw)->enabled_ = static_cast<const Behaviour*>(c.get())->enabled_;
                 copy.attach(std::move(made), type);
-                ctx.map[c.get()] = raw;
+                ctx.add(c.get(), raw);
                 pairs.emplace_back(c.get(), raw);
             }
             for (Object* child : from.children_) build(*child, &copy);
             return copy;
         }
     };
-    Builder builder{*this, ctx, pairs, made, asTemplate};
+    Builder builder{*this, ctx, pairs, asTemplate};
     Object& root = builder.build(original, parent);
+    ctx.seal();
     for (auto& [from, to] : pairs) from->typeInfo().schema->copyFields(to, from, ctx);
+    ctx.map.clear();
+    pairs.clear();
+    keptMap = std::move(ctx.map);
+    keptPairs = std::move(pairs);
     return root;
 }
 
