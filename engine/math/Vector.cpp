@@ -134,8 +134,6 @@ Vec3 normalizedOrZero(Vec3 v) {
     return length > kEpsilon ? v / length : kVec3Zero;
 }
 
-bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 Vec3 orthogonalTo(Vec3 v) {
     Vec3 axis = kVec3Up - v * glm::dot(v, kVec3Up);
     if (glm::dot(axis, axis) < 1e-6f) {

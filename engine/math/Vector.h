@@ -2,6 +2,8 @@
 // Vector helpers on top of glm: interpolation, stepping towards a target, angles, projections
 // and normalising that never produces NaN.
 
+#include <cmath>
+
 #include "engine/math/MathTypes.h"
 
 namespace engine {
@@ -57,8 +59,8 @@ Vec3 clampMagnitude(Vec3 v, float maxLength);
 // Unit vector, or zero when the length is kEpsilon or less.
 Vec2 normalizedOrZero(Vec2 v);
 Vec3 normalizedOrZero(Vec3 v);
-// No component is infinite or NaN.
-bool isFinite(Vec3 v);
+// No component is infinite or NaN. Inline: every query checks its input with it.
+inline bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 // A unit vector perpendicular to unit vector v, chosen deterministically: world up made
 // perpendicular to v, or world right when v is vertical.
 Vec3 orthogonalTo(Vec3 v);

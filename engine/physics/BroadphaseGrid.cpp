@@ -25,9 +25,6 @@ constexpr float kCoordLimit = 1 << 30;
 
 bool finiteBox(const Bounds& box) { return isFinite(box.center) && isFinite(box.extents); }
 
-// Inline: the queries check every box they are given.
-bool finitePoint(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // floor, clamped; without SSE4.1 std::floor is a library call, and this runs for every query.
 int toCell(float offset, float inverse) {
     const float v = std::clamp(offset * inverse, -kCoordLimit, kCoordLimit);
@@ -155,6 +152,11 @@ void BroadphaseGrid::fit() {
         cells_.assign(cells, {});
     }
     cellLayers_.assign(cells_.size(), 0);
+    const std::size_t rowCount = r.dims.x == 0 ? 0 : static_cast<std::size_t>(r.dims.y) * static_cast<std::size_t>(r.dims.z);
+    rows_.resize(rowCount);
+    rowStale_.assign(rowCount, 1);
+    staleRows_.resize(rowCount);
+    for (std::size_t i = 0; i < rowCount; ++i) staleRows_[i] = static_cast<int>(i);
     for (const auto& ids : members_)
         for (int id : ids) {
             int cell = -1;
@@ -174,6 +176,7 @@ void BroadphaseGrid::fileInto(int id, Item& item, int cell) {
     Cell& c = cells_[static_cast<std::size_t>(cell)];
     item.index = c.count++;
     putLane(c, item.index, r);
+    markRow(cell);
     spanY(r);
     cellLayers_[static_cast<std::size_t>(cell)] |= r.layerBit;
     growReach(boxes_[id].extents);
@@ -250,6 +253,7 @@ void BroadphaseGrid::unfile(int id, Item& item) {
             cell.count = last;
             if (last % kLanes == 0) cell.groups.pop_back();
         }
+        markRow(item.cell);
         std::uint32_t& layers = cellLayers_[static_cast<std::size_t>(item.cell)];
         layers = 0;
         for (const Group& g : cell.groups)
@@ -274,6 +278,7 @@ void BroadphaseGrid::set(int id, const Bounds& box, int layer) {
             boxes_[id] = box;
             const Record r = record(id);
             putLane(cells_[static_cast<std::size_t>(cell)], item.index, r);
+            writeThrough(cell, item.index, r);
             spanY(r);
             growReach(box.extents);
             return;
@@ -342,6 +347,69 @@ void BroadphaseGrid::growReach(Vec3 extents) {
     reachLanes_ = Lanes{reach_.x, reach_.y, reach_.z, 0.0f};
 }
 
+void BroadphaseGrid::markRow(int cell) {
+    const auto row = static_cast<std::size_t>(cell / region_.dims.x);
+    if (rowStale_[row]) return;
+    rowStale_[row] = 1;
+    staleRows_.push_back(static_cast<int>(row));
+}
+
+void BroadphaseGrid::writeThrough(int cell, int index, const Record& r) {
+    const auto row = static_cast<std::size_t>(cell / region_.dims.x);
+    if (rowStale_[row]) return;
+    Row& packed = rows_[row];
+    const auto stride = static_cast<std::size_t>(packed.stride);
+    const auto at = static_cast<std::size_t>(packed.start[static_cast<std::size_t>(cell % region_.dims.x)] + index);
+    float* b = packed.bounds.data();
+    b[at] = r.min.x;
+    b[stride + at] = r.max.x;
+    b[2 * stride + at] = r.min.z;
+    b[3 * stride + at] = r.max.z;
+    b[4 * stride + at] = r.min.y;
+    b[5 * stride + at] = r.max.y;
+    packed.layerBits[at] = static_cast<std::int32_t>(r.layerBit);
+    packed.ids[at] = r.id;
+}
+
+void BroadphaseGrid::packRows() const {
+    const auto width = static_cast<std::size_t>(region_.dims.x);
+    for (int stale : staleRows_) {
+        const auto row = static_cast<std::size_t>(stale);
+        rowStale_[row] = 0;
+        Row& packed = rows_[row];
+        const Cell* cells = cells_.data() + row * width;
+        packed.start.resize(width + 1);
+        int total = 0;
+        for (std::size_t x = 0; x < width; ++x) {
+            packed.start[x] = total;
+            total += cells[x].count;
+        }
+        packed.start[width] = total;
+        // A group's worth to spare: a query reads four at a time from any record.
+        packed.stride = total + kLanes;
+        const auto stride = static_cast<std::size_t>(packed.stride);
+        packed.bounds.assign(6 * stride, 0.0f);
+        packed.layerBits.assign(stride, 0);
+        packed.ids.assign(stride, -1);
+        float* b = packed.bounds.data();
+        std::size_t at = 0;
+        for (std::size_t x = 0; x < width; ++x)
+            for (int index = 0; index < cells[x].count; ++index, ++at) {
+                const Group& g = cells[x].groups[static_cast<std::size_t>(index / kLanes)];
+                const int lane = index % kLanes;
+                b[at] = g.minX[lane];
+                b[stride + at] = g.maxX[lane];
+                b[2 * stride + at] = g.minZ[lane];
+                b[3 * stride + at] = g.maxZ[lane];
+                b[4 * stride + at] = g.minY[lane];
+                b[5 * stride + at] = g.maxY[lane];
+                packed.layerBits[at] = g.layerBit[lane];
+                packed.ids[at] = g.id[lane];
+            }
+    }
+    staleRows_.clear();
+}
+
 void BroadphaseGrid::appendLarge(std::uint32_t mask, std::vector<int>& out) const {
     // Handed out untested: some of them are not even finite.
     for (const Record& r : large_)
@@ -350,7 +418,7 @@ void BroadphaseGrid::appendLarge(std::uint32_t mask, std::vector<int>& out) cons
 
 bool BroadphaseGrid::query(const Bounds& box, std::vector<int>& out, std::size_t maxCells) const {
     const Vec3 mn = box.min(), mx = box.max();
-    if (!finitePoint(mn) || !finitePoint(mx)) return false;
+    if (!isFinite(mn) || !isFinite(mx)) return false;
     glm::ivec3 lo, hi;
     if (cellRange(mn, mx, lo, hi) && cellCount(lo, hi) > maxCells) return false;
     visit(

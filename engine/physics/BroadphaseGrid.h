@@ -8,11 +8,16 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <glm/vec3.hpp>
 
 #include "engine/core/LayerMask.h"
 #include "engine/math/Bounds.h"
 #include "engine/math/MathTypes.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
 
@@ -109,9 +114,40 @@ private:
         LaneInts layerBit, id;
     };
     static constexpr int kLanes = 4;
+    // A lane of each that passes (-1) sets its bit.
+    static unsigned laneBits(LaneInts pass) {
+#if defined(__SSE2__)
+        return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(pass)));
+#else
+        return static_cast<unsigned>((pass[0] & 1) | (pass[1] & 2) | (pass[2] & 4) | (pass[3] & 8));
+#endif
+    }
+    // For each set of passing lanes: those lanes first, in order, and how many.
+    struct Packing {
+        std::uint8_t lane[kLanes];
+        int count;
+    };
+    static constexpr std::array<Packing, 1 << kLanes> kPacking = [] {
+        std::array<Packing, 1 << kLanes> table{};
+        for (unsigned bits = 0; bits < table.size(); ++bits) {
+            Packing& p = table[bits];
+            for (int lane = 0; lane < kLanes; ++lane)
+                if (bits & (1u << lane)) p.lane[p.count++] = static_cast<std::uint8_t>(lane);
+        }
+        return table;
+    }();
     struct Cell {
         std::vector<Group> groups;
         int count = 0; // records in the lanes, the first count of them
+    };
+    // The records of one row of cells (along x) side by side, in the order of the cells and of
+    // their lanes, so a query reads the cells of a row it covers as one run. Kept beside the
+    // cells, packed again before a query when a record has come or gone in the row.
+    struct Row {
+        std::vector<int> start;                   // the row's first record of each cell, and the end
+        std::vector<float> bounds;                // minX, maxX, minZ, maxZ, minY, maxY: stride each
+        std::vector<std::int32_t> layerBits, ids; // stride each
+        int stride = 0;                           // at least the records and a group more
     };
     struct Item {
         int layer = 0;
@@ -150,6 +186,20 @@ private:
     static void putLane(Cell& cell, int index, const Record& r);
     static void clearLane(Cell& cell, int index);
     void appendLarge(std::uint32_t mask, std::vector<int>& out) const;
+    void markRow(int cell);
+    // Writes a record into its packed row, unless that row waits to be packed anyway.
+    void writeThrough(int cell, int index, const Record& r);
+    void packRows() const;
+    static Lanes loadLanes(const float* at) {
+        Lanes v;
+        __builtin_memcpy(&v, at, sizeof v);
+        return v;
+    }
+    static LaneInts loadLanes(const std::int32_t* at) {
+        LaneInts v;
+        __builtin_memcpy(&v, at, sizeof v);
+        return v;
+    }
 
     float cellSize_;
     Region region_;
@@ -163,6 +213,10 @@ private:
     // layers, and this way it learns so from a small array.
     std::vector<std::uint32_t> cellLayers_;
     std::vector<Record> large_;
+    // Packed in the queries that need them, which are const to their callers.
+    mutable std::vector<Row> rows_;
+    mutable std::vector<std::uint8_t> rowStale_;
+    mutable std::vector<int> staleRows_;
     // The lowest top and highest bottom of the boxes filed in cells since the region was fitted.
     float lowestTop_ = kInfinity, highestBottom_ = -kInfinity;
     std::array<std::vector<int>, kLayerCount> members_;
@@ -208,8 +262,7 @@ template <typename Visit>
 void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::size_t minCells) const {
     const Vec3 mn = box.min(), mx = box.max();
     glm::ivec3 lo, hi;
-    const bool boxFinite = std::isfinite(mn.x) && std::isfinite(mn.y) && std::isfinite(mn.z) && std::isfinite(mx.x) &&
-                           std::isfinite(mx.y) && std::isfinite(mx.z);
+    const bool boxFinite = isFinite(mn) && isFinite(mx);
     const bool anyCells = boxFinite && cellRange(mn, mx, lo, hi);
     // A box over more cells than the mask's layers have ids: a full scan is cheaper.
     if (!boxFinite || (anyCells && cellCount(lo, hi) > minCells && cellCount(lo, hi) > count(mask))) {
@@ -234,26 +287,35 @@ void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::s
         n = 0;
         return true;
     };
+    if (!staleRows_.empty()) packRows();
     // On a play plane the query's height often spans every box's: then the test skips it.
+    const LaneInts first = {0, 1, 2, 3};
     const auto scan = [&](auto testY) {
         for (int z = lo.z; z <= hi.z; ++z)
             for (int y = lo.y; y <= hi.y; ++y) {
-                const std::size_t row = static_cast<std::size_t>(region_.dims.x) *
-                                        (static_cast<std::size_t>(y) +
-                                         static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z));
-                for (int x = lo.x; x <= hi.x; ++x) {
-                    const std::size_t at = row + static_cast<std::size_t>(x);
-                    if (!(cellLayers_[at] & mask.bits)) continue;
-                    for (const Group& g : cells_[at].groups) {
-                        LaneInts pass = (g.minX <= qMaxX) & (g.maxX >= qMinX) & (g.minZ <= qMaxZ) & (g.maxZ >= qMinZ) &
-                                        ((g.layerBit & qMask) != 0);
-                        if constexpr (decltype(testY)::value) pass &= (g.minY <= qMaxY) & (g.maxY >= qMinY);
-                        for (int lane = 0; lane < kLanes; ++lane) {
-                            batch[n] = g.id[lane];
-                            n -= pass[lane];
-                        }
-                        if (n > kBatch && !flush()) return false;
-                    }
+                const Row& row = rows_[static_cast<std::size_t>(y) +
+                                       static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z)];
+                const int begin = row.start[static_cast<std::size_t>(lo.x)];
+                const int end = row.start[static_cast<std::size_t>(hi.x) + 1];
+                const LaneInts endLanes = {end, end, end, end};
+                const auto stride = static_cast<std::size_t>(row.stride);
+                const float* b = row.bounds.data();
+                const std::int32_t* layerBits = row.layerBits.data();
+                const std::int32_t* ids = row.ids.data();
+                for (int i = begin; i < end; i += kLanes) {
+                    const auto at = static_cast<std::size_t>(i);
+                    LaneInts pass = (loadLanes(b + at) <= qMaxX) & (loadLanes(b + stride + at) >= qMinX) &
+                                    (loadLanes(b + 2 * stride + at) <= qMaxZ) &
+                                    (loadLanes(b + 3 * stride + at) >= qMinZ) &
+                                    ((loadLanes(layerBits + at) & qMask) != 0) & (first + i < endLanes);
+                    if constexpr (decltype(testY)::value)
+                        pass &= (loadLanes(b + 4 * stride + at) <= qMaxY) & (loadLanes(b + 5 * stride + at) >= qMinY);
+                    // The passing lanes to the front, in order: four stores that do not wait
+                    // on each other, then one count.
+                    const Packing& p = kPacking[laneBits(pass)];
+                    for (int k = 0; k < kLanes; ++k) batch[n + k] = ids[at + p.lane[k]];
+                    n += p.count;
+                    if (n > kBatch && !flush()) return false;
                 }
             }
         return true;

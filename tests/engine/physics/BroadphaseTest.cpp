@@ -189,4 +189,80 @@ TEST(PhysicsGrid, FilesRefilesAndForgets) {
     EXPECT_TRUE(grid.query(engine::Bounds{{5, 0, 0}, {20, 20, 20}}, out, 64));
 }
 
+// Boxes on a plane, as in play: moves within a cell, to another cell of the same row and to
+// other rows, layer changes and removals, each followed by queries, which must see every box
+// where it is now, once.
+TEST(PhysicsGrid, QueriesFollowEveryKindOfChange) {
+    engine::BroadphaseGrid grid(2.0f);
+    std::mt19937 rng(77);
+    const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    struct Box {
+        engine::Bounds bounds;
+        int layer;
+        bool present;
+    };
+    std::vector<Box> boxes(300);
+    const auto place = [&](int id, Vec3 at) {
+        Box& b = boxes[static_cast<std::size_t>(id)];
+        b.bounds = engine::Bounds{at, Vec3(uniform(0.1f, 0.9f), 0.5f, uniform(0.1f, 0.9f))};
+        b.present = true;
+        grid.set(id, b.bounds, b.layer);
+    };
+    for (int id = 0; id < 300; ++id) {
+        boxes[static_cast<std::size_t>(id)].layer = id % 6;
+        place(id, {uniform(0, 40), 0, uniform(0, 40)});
+    }
+    const auto meets = [](const engine::Bounds& a, const engine::Bounds& b, float grow) {
+        const Vec3 amin = a.min() - grow, amax = a.max() + grow;
+        return amin.x <= b.max().x && amax.x >= b.min().x && amin.y <= b.max().y && amax.y >= b.min().y &&
+               amin.z <= b.max().z && amax.z >= b.min().z;
+    };
+    const auto check = [&](int queries) {
+        for (int q = 0; q < queries; ++q) {
+            const engine::Bounds box{{uniform(-2, 42), 0, uniform(-2, 42)}, Vec3(uniform(0.5f, 3), 1, uniform(0.5f, 3))};
+            const LayerMask mask{static_cast<std::uint32_t>(rng() & 0x3f)};
+            std::vector<int> out;
+            grid.query(box, mask, out);
+            std::vector<int> sorted = out;
+            std::sort(sorted.begin(), sorted.end());
+            ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an id twice";
+            for (int id = 0; id < 300; ++id) {
+                const Box& b = boxes[static_cast<std::size_t>(id)];
+                const bool found = std::binary_search(sorted.begin(), sorted.end(), id);
+                const bool wanted = b.present && mask.contains(b.layer);
+                // Within a hair of touching either answer will do.
+                if (wanted && meets(b.bounds, box, -0.01f)) {
+                    EXPECT_TRUE(found) << "missed " << id;
+                }
+                if (!wanted || !meets(b.bounds, box, 0.01f)) {
+                    EXPECT_FALSE(found) << "stray " << id;
+                }
+            }
+        }
+    };
+    check(50);
+    for (int round = 0; round < 20; ++round) {
+        for (int k = 0; k < 40; ++k) {
+            const int id = static_cast<int>(rng() % 300);
+            Box& b = boxes[static_cast<std::size_t>(id)];
+            const Vec3 at = b.bounds.center;
+            // Every other round only nudges, so most boxes keep their cells and rows.
+            switch (round % 2 == 0 ? 0 : rng() % 5) {
+            case 0: place(id, at + Vec3(uniform(-0.3f, 0.3f), 0, uniform(-0.3f, 0.3f))); break;
+            case 1: place(id, at + Vec3(uniform(-6, 6), 0, 0)); break;     // along the row
+            case 2: place(id, {uniform(0, 40), 0, uniform(0, 40)}); break; // anywhere
+            case 3:
+                b.layer = (b.layer + 1) % 6;
+                place(id, at);
+                break;
+            default:
+                b.present = false;
+                grid.remove(id);
+                break;
+            }
+        }
+        check(25);
+    }
+}
+
 } // namespace
