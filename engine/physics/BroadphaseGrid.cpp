@@ -153,7 +153,9 @@ void BroadphaseGrid::fit() {
     }
     cellLayers_.assign(cells_.size(), 0);
     const std::size_t rowCount = r.dims.x == 0 ? 0 : static_cast<std::size_t>(r.dims.y) * static_cast<std::size_t>(r.dims.z);
-    rows_.resize(rowCount);
+    rows_.assign(rowCount, Row{});
+    rowStarts_.assign(rowCount * (static_cast<std::size_t>(r.dims.x) + 1), 0);
+    packedEnd_ = packedSpare_ = 0;
     rowStale_.assign(rowCount, 1);
     staleRows_.resize(rowCount);
     for (std::size_t i = 0; i < rowCount; ++i) staleRows_[i] = static_cast<int>(i);
@@ -357,55 +359,69 @@ void BroadphaseGrid::markRow(int cell) {
 void BroadphaseGrid::writeThrough(int cell, int index, const Record& r) {
     const auto row = static_cast<std::size_t>(cell / region_.dims.x);
     if (rowStale_[row]) return;
-    Row& packed = rows_[row];
-    const auto stride = static_cast<std::size_t>(packed.stride);
-    const auto at = static_cast<std::size_t>(packed.start[static_cast<std::size_t>(cell % region_.dims.x)] + index);
-    float* b = packed.bounds.data();
-    b[at] = r.min.x;
-    b[stride + at] = r.max.x;
-    b[2 * stride + at] = r.min.z;
-    b[3 * stride + at] = r.max.z;
-    b[4 * stride + at] = r.min.y;
-    b[5 * stride + at] = r.max.y;
-    packed.layerBits[at] = static_cast<std::int32_t>(r.layerBit);
-    packed.ids[at] = r.id;
+    const std::size_t first = row * (static_cast<std::size_t>(region_.dims.x) + 1) +
+                              static_cast<std::size_t>(cell % region_.dims.x);
+    const auto at = static_cast<std::size_t>(rowStarts_[first] + index);
+    packedBounds_[0][at] = r.min.x;
+    packedBounds_[1][at] = r.max.x;
+    packedBounds_[2][at] = r.min.z;
+    packedBounds_[3][at] = r.max.z;
+    packedBounds_[4][at] = r.min.y;
+    packedBounds_[5][at] = r.max.y;
+    packedLayers_[at] = static_cast<std::int32_t>(r.layerBit);
+    packedIds_[at] = r.id;
 }
 
 void BroadphaseGrid::packRows() const {
     const auto width = static_cast<std::size_t>(region_.dims.x);
+    // Mostly slices left behind: all rows are packed afresh from the start.
+    if (packedSpare_ > 1024 && packedSpare_ * 2 > packedEnd_) {
+        packedEnd_ = packedSpare_ = 0;
+        for (std::size_t row = 0; row < rows_.size(); ++row) {
+            rows_[row] = Row{};
+            if (!rowStale_[row]) {
+                rowStale_[row] = 1;
+                staleRows_.push_back(static_cast<int>(row));
+            }
+        }
+    }
     for (int stale : staleRows_) {
         const auto row = static_cast<std::size_t>(stale);
         rowStale_[row] = 0;
-        Row& packed = rows_[row];
         const Cell* cells = cells_.data() + row * width;
-        packed.start.resize(width + 1);
         int total = 0;
-        for (std::size_t x = 0; x < width; ++x) {
-            packed.start[x] = total;
-            total += cells[x].count;
+        for (std::size_t x = 0; x < width; ++x) total += cells[x].count;
+        Row& slice = rows_[row];
+        if (total + kLanes > slice.room) {
+            packedSpare_ += slice.room;
+            slice.offset = packedEnd_;
+            slice.room = 2 * (total + kLanes);
+            packedEnd_ += slice.room;
+            const auto size = static_cast<std::size_t>(packedEnd_);
+            if (packedIds_.size() < size) {
+                for (auto& bounds : packedBounds_) bounds.resize(size);
+                packedLayers_.resize(size);
+                packedIds_.resize(size);
+            }
         }
-        packed.start[width] = total;
-        // A group's worth to spare: a query reads four at a time from any record.
-        packed.stride = total + kLanes;
-        const auto stride = static_cast<std::size_t>(packed.stride);
-        packed.bounds.assign(6 * stride, 0.0f);
-        packed.layerBits.assign(stride, 0);
-        packed.ids.assign(stride, -1);
-        float* b = packed.bounds.data();
-        std::size_t at = 0;
-        for (std::size_t x = 0; x < width; ++x)
+        int* starts = rowStarts_.data() + row * (width + 1);
+        auto at = static_cast<std::size_t>(slice.offset);
+        for (std::size_t x = 0; x < width; ++x) {
+            starts[x] = static_cast<int>(at);
             for (int index = 0; index < cells[x].count; ++index, ++at) {
                 const Group& g = cells[x].groups[static_cast<std::size_t>(index / kLanes)];
                 const int lane = index % kLanes;
-                b[at] = g.minX[lane];
-                b[stride + at] = g.maxX[lane];
-                b[2 * stride + at] = g.minZ[lane];
-                b[3 * stride + at] = g.maxZ[lane];
-                b[4 * stride + at] = g.minY[lane];
-                b[5 * stride + at] = g.maxY[lane];
-                packed.layerBits[at] = g.layerBit[lane];
-                packed.ids[at] = g.id[lane];
+                packedBounds_[0][at] = g.minX[lane];
+                packedBounds_[1][at] = g.maxX[lane];
+                packedBounds_[2][at] = g.minZ[lane];
+                packedBounds_[3][at] = g.maxZ[lane];
+                packedBounds_[4][at] = g.minY[lane];
+                packedBounds_[5][at] = g.maxY[lane];
+                packedLayers_[at] = g.layerBit[lane];
+                packedIds_[at] = g.id[lane];
             }
+        }
+        starts[width] = static_cast<int>(at);
     }
     staleRows_.clear();
 }

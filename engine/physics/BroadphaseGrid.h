@@ -142,12 +142,11 @@ private:
     };
     // The records of one row of cells (along x) side by side, in the order of the cells and of
     // their lanes, so a query reads the cells of a row it covers as one run. Kept beside the
-    // cells, packed again before a query when a record has come or gone in the row.
+    // cells, packed again before a query when a record has come or gone in the row. Each row
+    // has a slice of the packed arrays; one that outgrows it moves to a new slice at the end.
     struct Row {
-        std::vector<int> start;                   // the row's first record of each cell, and the end
-        std::vector<float> bounds;                // minX, maxX, minZ, maxZ, minY, maxY: stride each
-        std::vector<std::int32_t> layerBits, ids; // stride each
-        int stride = 0;                           // at least the records and a group more
+        int offset = 0;
+        int room = 0; // at least the records and a group more: queries read four at a time
     };
     struct Item {
         int layer = 0;
@@ -217,6 +216,13 @@ private:
     mutable std::vector<Row> rows_;
     mutable std::vector<std::uint8_t> rowStale_;
     mutable std::vector<int> staleRows_;
+    // Per row, the place of each cell's first record and then the row's end.
+    mutable std::vector<int> rowStarts_;
+    // minX, maxX, minZ, maxZ, minY, maxY of the packed records, then their layer bits and ids.
+    mutable std::array<std::vector<float>, 6> packedBounds_;
+    mutable std::vector<std::int32_t> packedLayers_, packedIds_;
+    mutable int packedEnd_ = 0;   // the slices handed out
+    mutable int packedSpare_ = 0; // in slices left behind
     // The lowest top and highest bottom of the boxes filed in cells since the region was fitted.
     float lowestTop_ = kInfinity, highestBottom_ = -kInfinity;
     std::array<std::vector<int>, kLayerCount> members_;
@@ -290,26 +296,28 @@ void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::s
     if (!staleRows_.empty()) packRows();
     // On a play plane the query's height often spans every box's: then the test skips it.
     const LaneInts first = {0, 1, 2, 3};
+    const float *minX = packedBounds_[0].data(), *maxX = packedBounds_[1].data();
+    const float *minZ = packedBounds_[2].data(), *maxZ = packedBounds_[3].data();
+    const float *minY = packedBounds_[4].data(), *maxY = packedBounds_[5].data();
+    const std::int32_t* layerBits = packedLayers_.data();
+    const std::int32_t* ids = packedIds_.data();
     const auto scan = [&](auto testY) {
         for (int z = lo.z; z <= hi.z; ++z)
             for (int y = lo.y; y <= hi.y; ++y) {
-                const Row& row = rows_[static_cast<std::size_t>(y) +
-                                       static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z)];
-                const int begin = row.start[static_cast<std::size_t>(lo.x)];
-                const int end = row.start[static_cast<std::size_t>(hi.x) + 1];
+                const int* starts = rowStarts_.data() +
+                                    (static_cast<std::size_t>(y) +
+                                     static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z)) *
+                                        (static_cast<std::size_t>(region_.dims.x) + 1);
+                const int begin = starts[lo.x];
+                const int end = starts[hi.x + 1];
                 const LaneInts endLanes = {end, end, end, end};
-                const auto stride = static_cast<std::size_t>(row.stride);
-                const float* b = row.bounds.data();
-                const std::int32_t* layerBits = row.layerBits.data();
-                const std::int32_t* ids = row.ids.data();
                 for (int i = begin; i < end; i += kLanes) {
                     const auto at = static_cast<std::size_t>(i);
-                    LaneInts pass = (loadLanes(b + at) <= qMaxX) & (loadLanes(b + stride + at) >= qMinX) &
-                                    (loadLanes(b + 2 * stride + at) <= qMaxZ) &
-                                    (loadLanes(b + 3 * stride + at) >= qMinZ) &
+                    LaneInts pass = (loadLanes(minX + at) <= qMaxX) & (loadLanes(maxX + at) >= qMinX) &
+                                    (loadLanes(minZ + at) <= qMaxZ) & (loadLanes(maxZ + at) >= qMinZ) &
                                     ((loadLanes(layerBits + at) & qMask) != 0) & (first + i < endLanes);
                     if constexpr (decltype(testY)::value)
-                        pass &= (loadLanes(b + 4 * stride + at) <= qMaxY) & (loadLanes(b + 5 * stride + at) >= qMinY);
+                        pass &= (loadLanes(minY + at) <= qMaxY) & (loadLanes(maxY + at) >= qMinY);
                     // The passing lanes to the front, in order: four stores that do not wait
                     // on each other, then one count.
                     const Packing& p = kPacking[laneBits(pass)];
