@@ -267,7 +267,7 @@ void BroadphaseGrid::visitAll(LayerMask mask, Visit&& fn) const {
 template <typename Visit>
 void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::size_t minCells) const {
     const Vec3 mn = box.min(), mx = box.max();
-    glm::ivec3 lo, hi;
+    glm::ivec3 lo{0}, hi{-1};
     const bool boxFinite = isFinite(mn) && isFinite(mx);
     const bool anyCells = boxFinite && cellRange(mn, mx, lo, hi);
     // A box over more cells than the mask's layers have ids: a full scan is cheaper.
@@ -304,12 +304,18 @@ void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::s
     const auto scan = [&](auto testY) {
         for (int z = lo.z; z <= hi.z; ++z)
             for (int y = lo.y; y <= hi.y; ++y) {
-                const int* starts = rowStarts_.data() +
-                                    (static_cast<std::size_t>(y) +
-                                     static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z)) *
-                                        (static_cast<std::size_t>(region_.dims.x) + 1);
-                const int begin = starts[lo.x];
-                const int end = starts[hi.x + 1];
+                const std::size_t row = static_cast<std::size_t>(y) +
+                                        static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z);
+                const int* starts = rowStarts_.data() + row * (static_cast<std::size_t>(region_.dims.x) + 1);
+                // Cells at either end without the mask's layers are left out, and a row with
+                // none of them at all.
+                const std::uint32_t* layers = cellLayers_.data() + row * static_cast<std::size_t>(region_.dims.x);
+                int from = lo.x, to = hi.x;
+                while (from <= to && !(layers[from] & mask.bits)) ++from;
+                while (to > from && !(layers[to] & mask.bits)) --to;
+                if (from > to) continue;
+                const int begin = starts[from];
+                const int end = starts[to + 1];
                 const LaneInts endLanes = {end, end, end, end};
                 for (int i = begin; i < end; i += kLanes) {
                     const auto at = static_cast<std::size_t>(i);
