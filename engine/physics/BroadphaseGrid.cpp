@@ -157,6 +157,7 @@ void BroadphaseGrid::fit() {
     rowStarts_.assign(rowCount * (static_cast<std::size_t>(r.dims.x) + 1), 0);
     packedEnd_ = packedSpare_ = 0;
     rowStale_.assign(rowCount, 1);
+    rowLayers_.assign(rowCount, 0);
     staleRows_.resize(rowCount);
     for (std::size_t i = 0; i < rowCount; ++i) staleRows_[i] = static_cast<int>(i);
     for (const auto& ids : members_)
@@ -422,6 +423,9 @@ void BroadphaseGrid::packRows() const {
             }
         }
         starts[width] = static_cast<int>(at);
+        std::uint32_t layers = 0;
+        for (std::size_t x = 0; x < width; ++x) layers |= cellLayers_[row * width + x];
+        rowLayers_[row] = layers;
     }
     staleRows_.clear();
 }

@@ -218,6 +218,7 @@ private:
     mutable std::vector<int> staleRows_;
     // Per row, the place of each cell's first record and then the row's end.
     mutable std::vector<int> rowStarts_;
+    mutable std::vector<std::uint32_t> rowLayers_; // of the records in each row
     // minX, maxX, minZ, maxZ, minY, maxY of the packed records, then their layer bits and ids.
     mutable std::array<std::vector<float>, 6> packedBounds_;
     mutable std::vector<std::int32_t> packedLayers_, packedIds_;
@@ -307,15 +308,10 @@ void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::s
                 const std::size_t row = static_cast<std::size_t>(y) +
                                         static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z);
                 const int* starts = rowStarts_.data() + row * (static_cast<std::size_t>(region_.dims.x) + 1);
-                // Cells at either end without the mask's layers are left out, and a row with
-                // none of them at all.
-                const std::uint32_t* layers = cellLayers_.data() + row * static_cast<std::size_t>(region_.dims.x);
-                int from = lo.x, to = hi.x;
-                while (from <= to && !(layers[from] & mask.bits)) ++from;
-                while (to > from && !(layers[to] & mask.bits)) --to;
-                if (from > to) continue;
-                const int begin = starts[from];
-                const int end = starts[to + 1];
+                // A row without the mask's layers is left out.
+                if (!(rowLayers_[row] & mask.bits)) continue;
+                const int begin = starts[lo.x];
+                const int end = starts[hi.x + 1];
                 const LaneInts endLanes = {end, end, end, end};
                 for (int i = begin; i < end; i += kLanes) {
                     const auto at = static_cast<std::size_t>(i);
