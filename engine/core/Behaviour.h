@@ -85,7 +85,10 @@ private:
     bool destroyed_ = false;   // onDestroy ran
     bool running_ = false;     // live and started: in the world's lists of its frame hooks
     std::uint64_t serial_ = 0; // creation order in its world
-    std::vector<RoutineRecord*> routines_;
+    // Its live routines in start order, linked through their records: a new copy's first
+    // routine takes nothing from the heap.
+    RoutineRecord* firstRoutine_ = nullptr;
+    RoutineRecord* lastRoutine_ = nullptr;
 };
 
 } // namespace engine

@@ -53,7 +53,7 @@ RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
     frame.promise().record = &r;
     order_.push_back(&r);
     ++live_;
-    owner.routines_.push_back(&r);
+    link(owner, r);
     std::uint64_t id = r.id;
     resume(r); // the first step runs inside the starting call
     return RoutineHandle(id);
@@ -84,7 +84,7 @@ void RoutineScheduler::finish(RoutineRecord& record) {
         record.frame = {};
         frame.destroy();
     }
-    if (HandleTable::alive(record.ownerHandle)) std::erase(record.owner->routines_, &record);
+    if (HandleTable::alive(record.ownerHandle)) unlink(*record.owner, record);
     if (record.id != 0) {
         --live_;
         record.until = nullptr;
@@ -149,13 +149,31 @@ void RoutineScheduler::stop(std::uint64_t id) {
 }
 
 void RoutineScheduler::stopAll(Behaviour& owner) {
-    // Finishing a routine takes it off its owner's list, except one still on the stack.
-    auto& list = owner.routines_;
-    for (std::size_t i = 0; i < list.size();) {
-        RoutineRecord* r = list[i];
+    // Finishing a routine takes it off its owner's list, except one still on the stack,
+    // which stays until its step returns: go on after the last one left.
+    RoutineRecord* kept = nullptr;
+    for (;;) {
+        RoutineRecord* r = kept ? kept->ownerNext : owner.firstRoutine_;
+        if (!r) break;
         finish(*r);
-        if (i < list.size() && list[i] == r) ++i;
+        if (r->inOwnerList) kept = r;
     }
+}
+
+void RoutineScheduler::link(Behaviour& owner, RoutineRecord& record) {
+    record.ownerPrev = owner.lastRoutine_;
+    record.ownerNext = nullptr;
+    (owner.lastRoutine_ ? owner.lastRoutine_->ownerNext : owner.firstRoutine_) = &record;
+    owner.lastRoutine_ = &record;
+    record.inOwnerList = true;
+}
+
+void RoutineScheduler::unlink(Behaviour& owner, RoutineRecord& record) {
+    if (!record.inOwnerList) return;
+    (record.ownerPrev ? record.ownerPrev->ownerNext : owner.firstRoutine_) = record.ownerNext;
+    (record.ownerNext ? record.ownerNext->ownerPrev : owner.lastRoutine_) = record.ownerPrev;
+    record.ownerPrev = record.ownerNext = nullptr;
+    record.inOwnerList = false;
 }
 
 bool RoutineScheduler::running(std::uint64_t id) const {
@@ -167,6 +185,11 @@ std::size_t RoutineScheduler::count() const { return live_; }
 
 void RoutineScheduler::clear() {
     for (RoutineRecord* r : order_) {
+        // The records go away with the slots: no owner may keep pointing at them.
+        if (r->inOwnerList && HandleTable::alive(r->ownerHandle)) {
+            r->owner->firstRoutine_ = nullptr;
+            r->owner->lastRoutine_ = nullptr;
+        }
         if (r->frame && !r->running) {
             r->frame.destroy();
             r->frame = {};

@@ -24,9 +24,12 @@ struct RoutineRecord {
     double resumeAt = 0.0; // game or real seconds, by `wait`
     std::uint64_t suspendedFrame = 0;
     std::uint64_t suspendedPass = 0;
-    std::uint64_t waitingFor = 0; // routine id, for WaitKind::Routine
-    std::function<bool()> until;  // for WaitKind::Until
-    bool running = false;         // inside resume() right now
+    std::uint64_t waitingFor = 0;       // routine id, for WaitKind::Routine
+    std::function<bool()> until;        // for WaitKind::Until
+    RoutineRecord* ownerPrev = nullptr; // the owner's list of its routines
+    RoutineRecord* ownerNext = nullptr;
+    bool inOwnerList = false;
+    bool running = false; // inside resume() right now
     bool finished = false;
 };
 
@@ -61,6 +64,8 @@ private:
     bool due(const RoutineRecord& record, bool endOfFrame) const;
 
     RoutineRecord* find(std::uint64_t id) const;
+    static void link(Behaviour& owner, RoutineRecord& record);
+    static void unlink(Behaviour& owner, RoutineRecord& record);
 
     // Records live in a deque (stable addresses) and are reused, so starting routines
     // in a steady game allocates nothing but the coroutine frame (itself pooled).

@@ -20,11 +20,12 @@
 namespace {
 
 // The frame loop, visibility, the HUD, the UI's input, sound, the sweep, the pools'
-// hand-outs, the overlap queries, the score's and settings' log lines, hits and
-// notifications take nothing, nor do the grid's new layouts. What is left comes from growth:
-// grid cells that take their first colliders, and pools that make new copies (object trees
-// cloned through the schema) as more enemies are in play at once. The ceiling only comes down.
-constexpr std::uint64_t kCeiling = 340;
+// hand-outs, the overlap queries, the score's and settings' log lines, hits, notifications
+// and the routines of new copies take nothing, nor do the grid's new layouts. What is left
+// comes from growth: grid cells that take their first colliders, and pools that make new
+// copies (object trees cloned through the schema) as more enemies are in play at once. The
+// ceiling only comes down.
+constexpr std::uint64_t kCeiling = 325;
 
 class Quiet final : public engine::LogSink {
 public:

@@ -24,6 +24,13 @@ namespace {
 constexpr float kPluginTick = 0.1f;
 constexpr float kShortestTime = 0.1f;
 
+// A rocket's candidate targets: one kept list for every weapon, so the first launch of a new
+// copy of a ship takes nothing from the heap. Read before the rocket's set-up runs.
+std::vector<engine::Collider*>& rocketTargets() {
+    static std::vector<engine::Collider*> list;
+    return list;
+}
+
 int saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
                                                      std::numeric_limits<int>::max()));
@@ -250,10 +257,11 @@ engine::Routine Weapon::_Shoot() {
                         copy->setParent(&object(), true);
                         projectile->LaserSetup(timeUp, continueHit, continueDamage);
                     } else if (shot->bulletType == ShootObjectType::Rocket) {
-                        engine::Physics::overlapSphere(thisT->position(), scanTargetRange, targets_, mTargetLayer);
-                        if (!targets_.empty()) {
-                            const int pick = engine::Random::global().range(0, static_cast<int>(targets_.size()));
-                            projectile->RocketSetup(&targets_[static_cast<std::size_t>(pick)]->transform(), timeUp);
+                        std::vector<engine::Collider*>& targets = rocketTargets();
+                        engine::Physics::overlapSphere(thisT->position(), scanTargetRange, targets, mTargetLayer);
+                        if (!targets.empty()) {
+                            const int pick = engine::Random::global().range(0, static_cast<int>(targets.size()));
+                            projectile->RocketSetup(&targets[static_cast<std::size_t>(pick)]->transform(), timeUp);
                         } else {
                             projectile->mTimeUp = timeUp; // as for a straight shot, below
                         }

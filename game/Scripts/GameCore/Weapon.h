@@ -84,6 +84,4 @@ private:
     bool Paused() const;
 
     bool missingTemplateLogged_ = false;
-    // A rocket's candidate targets, kept from launch to launch.
-    std::vector<engine::Collider*> targets_;
 };

@@ -50,6 +50,13 @@ public:
         co_await engine::nextFrame();
         log.push_back("never");
     }
+    engine::Routine stopsAll() {
+        ++steps;
+        stopAllRoutines(); // its own among them: it finishes this step, then ends
+        log.push_back("after stop all");
+        co_await engine::nextFrame();
+        log.push_back("never");
+    }
     engine::Routine ClearLater() {
         log.push_back("started by name");
         co_await engine::nextFrame();
@@ -145,6 +152,32 @@ TEST_F(Routines, StopByHandleAndStopAll) {
     r.stopAllRoutines();
     frame();
     EXPECT_EQ(r.steps, 3);
+}
+
+TEST_F(Routines, AnOwnersRoutinesStopFromAnyPlaceAndTheirRoomServesNewOnes) {
+    auto& r = runner();
+    r.startRoutine(r.frames());
+    auto middle = r.startRoutine(r.frames());
+    r.startRoutine(r.frames());
+    r.stopRoutine(middle);
+    frame();
+    EXPECT_EQ(r.steps, 5); // three first steps, then the first and last resumed
+    r.startRoutine(r.stopsAll());
+    EXPECT_EQ(r.steps, 6);
+    frame();
+    EXPECT_EQ(r.steps, 6);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"after stop all"}));
+    EXPECT_EQ(world().routines().count(), 0u);
+    // Records and frames freed above are taken again by new routines, which run as any.
+    r.startRoutine(r.frames());
+    r.startRoutine(r.sequence());
+    frame();
+    EXPECT_EQ(r.steps, 8);
+    EXPECT_EQ(r.log, (std::vector<std::string>{"after stop all", "first", "frame", "end"}));
+    r.stopAllRoutines();
+    frames(2);
+    EXPECT_EQ(r.steps, 8);
+    EXPECT_EQ(world().routines().count(), 0u);
 }
 
 TEST_F(Routines, AwaitingAnotherRoutineResumesAfterItEnds) {
