@@ -31,6 +31,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/io/SceneManager.h"
 #include "engine/log/Log.h"
+#include "engine/log/SilentSink.h"
 #include "engine/math/Random.h"
 #include "engine/math/Rotation.h"
 #include "game/Scripts/GameCore/GameControler.h"
@@ -77,11 +78,6 @@ using test::startGameUnderWay;
 
 constexpr double kWarmUpSeconds = 60.0;
 constexpr int kMeasuredFrames = 6000; // 100 game seconds
-
-class Quiet final : public engine::LogSink {
-public:
-    void write(const engine::LogLine&) override {}
-};
 
 // Prints the most frequent sampled call stacks (the allocator's own frame left out).
 void printSites() {
@@ -130,7 +126,7 @@ void measureGame(benchmark::State& state, Prepare prepare) {
     }
     engine::ProcessReset::runAll();
     engine::Log::clearSinks();
-    engine::Log::addSink(std::make_shared<Quiet>());
+    engine::Log::addSink(std::make_shared<engine::SilentSink>());
     engine::Random::global().seed(0);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "korvath-bench-game";
     std::filesystem::remove_all(data);

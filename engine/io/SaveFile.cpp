@@ -169,15 +169,14 @@ std::optional<fs::path> SaveFile::keepCopyAside() {
     // The first free name; a copy never replaces a file kept aside before. A file kept
     // aside that already holds these very bytes serves instead: every start that reads
     // the same file in part would otherwise add one more copy of it.
+    const bool comparable = !sizeError && size <= kLimits.maxBytes;
     for (long n = 1; n <= kMaxKeptAside; ++n) {
         fs::path aside = path;
         aside += n == 1 ? std::string(".bad") : ".bad." + std::to_string(n);
         std::error_code ec;
         if (fs::is_symlink(aside, ec)) continue;
         if (fs::exists(aside, ec)) {
-            if (sizeError || size > kLimits.maxBytes || !fs::is_regular_file(aside, ec) ||
-                fs::file_size(aside, ec) != size || ec)
-                continue;
+            if (!comparable || !fs::is_regular_file(aside, ec) || fs::file_size(aside, ec) != size || ec) continue;
             if (!bytes) bytes = readExactly(path, size);
             if (bytes && readExactly(aside, size) == bytes) return aside;
             continue;

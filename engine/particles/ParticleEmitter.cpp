@@ -111,8 +111,11 @@ void ParticleEmitter::changing() {
 }
 
 void ParticleEmitter::keepSize(std::size_t i) {
-    if (hot_.slot[i] & kStoredSize) return;
-    cold_[hot_.slot[i]].size = sizeOf(i);
+    if (!(hot_.slot[i] & kStoredSize)) storeSize(i, sizeOf(i));
+}
+
+void ParticleEmitter::storeSize(std::size_t i, float size) {
+    cold_[hot_.slot[i] & kSlotBits].size = size;
     hot_.slot[i] |= kStoredSize;
 }
 
@@ -441,9 +444,10 @@ void ParticleEmitter::advanceColliding(float dt, Vec3 gravityStep) {
         const float remaining = hot_.remainingLifetime[i];
         const float size = sizeAfterStep(hot_.startSize[i], hot_.startLifetime[i], remaining, sizeGrowth_, sizeChanges_);
         const Vec3 from = from_.position(i);
+        const float radius = std::max(0.0f, size * 0.5f * radiusScale);
         // Most moves end far from every collider: one look at the copy's map settles them.
-        if (nearby && nearby->clearOfSweep(from, hot_.position(i), std::max(0.0f, size * 0.5f * radiusScale))) continue;
-        collide(i, size, from, nearby);
+        if (nearby && nearby->clearOfSweep(from, hot_.position(i), radius)) continue;
+        collide(i, size, radius, from, nearby);
         anyDies |= hot_.remainingLifetime[i] <= 0.0f;
     }
     if (anyDies) removeDead();
@@ -461,9 +465,8 @@ const SweepSnapshot* ParticleEmitter::snapshotNearby() {
     return nearby_.get();
 }
 
-void ParticleEmitter::collide(std::size_t i, float size, Vec3 from, const SweepSnapshot* nearby) {
+void ParticleEmitter::collide(std::size_t i, float size, float particleRadius, Vec3 from, const SweepSnapshot* nearby) {
     ParticleHit hit;
-    const float particleRadius = std::max(0.0f, size * 0.5f * radiusScale);
     const Vec3 to = hot_.position(i);
     const bool found = nearby ? nearby->sweep(from, to, particleRadius, hit)
                               : sweepParticle(from, to, particleRadius, collidesWith, hit);
@@ -474,8 +477,7 @@ void ParticleEmitter::collide(std::size_t i, float size, Vec3 from, const SweepS
     hot_.setVelocity(i, reflect(velocity, hit.normal) * bounce);
     hot_.remainingLifetime[i] -= hot_.startLifetime[i] * lifetimeLoss;
     // Its size came from the lifetime it had before the hit.
-    cold_[hot_.slot[i] & kSlotBits].size = size;
-    hot_.slot[i] |= kStoredSize;
+    storeSize(i, size);
 }
 
 } // namespace engine

@@ -135,7 +135,7 @@ private:
     template <bool KeepFrom>
     void advance(float dt, Vec3 gravityStep);
     void advanceColliding(float dt, Vec3 gravityStep);
-    void collide(std::size_t i, float size, Vec3 from, const SweepSnapshot* nearby);
+    void collide(std::size_t i, float size, float radius, Vec3 from, const SweepSnapshot* nearby);
     // The colliders this step's particles may hit, when there are enough particles to be
     // worth copying them out; null otherwise.
     const SweepSnapshot* snapshotNearby();
@@ -161,6 +161,8 @@ private:
         return sizeAfterStep(hot_.startSize[i], hot_.startLifetime[i], hot_.remainingLifetime[i], sizeGrowth_, sizeChanges_);
     }
     void keepSize(std::size_t i);
+    // Writes particle i's size into its slot, so reads take it instead of working it out.
+    void storeSize(std::size_t i, float size);
 
     ParticleLanes hot_; // moved down as the dead are closed up behind
     // Positions before the step, for the sweeps of a colliding step.

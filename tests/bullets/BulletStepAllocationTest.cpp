@@ -19,6 +19,7 @@
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/log/SilentSink.h"
 #include "engine/math/Random.h"
 #include "engine/particles/ParticleEmitter.h"
 #include "engine/physics/SphereCollider.h"
@@ -48,11 +49,6 @@ using engine::Vec3;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class Quiet final : public engine::LogSink {
-public:
-    void write(const engine::LogLine&) override {}
-};
-
 // Bullets fired in rings from the middle of a field of targets, so they keep hitting them.
 engine::ParticleEmitter& gun(engine::World& world, const char* name, bool collide) {
     engine::Object& o = world.createObject(name);
@@ -75,7 +71,7 @@ engine::ParticleEmitter& gun(engine::World& world, const char* name, bool collid
 TEST(BulletSteps, SteadyBulletLoopsTakeNothingFromTheHeap) {
     engine::ProcessReset::runAll();
     engine::Log::clearSinks();
-    engine::Log::addSink(std::make_shared<Quiet>());
+    engine::Log::addSink(std::make_shared<engine::SilentSink>());
     engine::Random::global().seed(0);
     {
         engine::World world;

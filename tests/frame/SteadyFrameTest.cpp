@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
 #include "engine/log/Log.h"
+#include "engine/log/SilentSink.h"
 #include "engine/math/Random.h"
 #include "game/Scripts/GameCore/GameControler.h"
 #include "tests/frame/GameUnderWay.h"
@@ -27,15 +28,10 @@ namespace {
 // ceiling only comes down.
 constexpr std::uint64_t kCeiling = 325;
 
-class Quiet final : public engine::LogSink {
-public:
-    void write(const engine::LogLine&) override {}
-};
-
 TEST(SteadyFrame, SixHundredFramesOfPlayStayUnderTheAllocationCeiling) {
     engine::ProcessReset::runAll();
     engine::Log::clearSinks();
-    engine::Log::addSink(std::make_shared<Quiet>());
+    engine::Log::addSink(std::make_shared<engine::SilentSink>());
     engine::Random::global().seed(0);
     const std::filesystem::path data = std::filesystem::temp_directory_path() / "korvath-steady-frame-test";
     std::filesystem::remove_all(data);

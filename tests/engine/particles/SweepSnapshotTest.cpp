@@ -15,9 +15,7 @@ using engine::Vec3;
 
 class SweepSnapshotTest : public test::PhysicsTest {
 protected:
-    std::mt19937 rng{77u};
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    Vec3 point(float extent) { return {uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent)}; }
+    SweepSnapshotTest() { rng.seed(77u); }
 
     void crowd(int count) {
         for (int i = 0; i < count; ++i) {

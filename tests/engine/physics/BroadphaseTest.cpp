@@ -17,9 +17,7 @@ using engine::Vec3;
 
 class PhysicsBroadphase : public test::PhysicsTest {
 protected:
-    std::mt19937 rng{20240611u};
-    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
-    Vec3 point(float extent) { return {uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent)}; }
+    PhysicsBroadphase() { rng.seed(20240611u); }
     Vec3 direction() {
         Vec3 d;
         do d = point(1.0f);

@@ -1,4 +1,5 @@
 #pragma once
+#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ namespace test {
 class PhysicsTest : public WorldTest {
 protected:
     static constexpr double kStep = 0.02; // one frame = exactly one physics step
+
+    // Seeded positions for crowds of colliders: a fixture picks its seed in its constructor.
+    std::mt19937 rng{1u};
+    float uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); }
+    engine::Vec3 point(float extent) { return {uniform(-extent, extent), uniform(-extent, extent), uniform(-extent, extent)}; }
 
     engine::PhysicsWorld& physics() { return world().subsystem<engine::PhysicsWorld>(); }
 
