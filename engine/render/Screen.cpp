@@ -54,7 +54,10 @@ int Screen::height() {
     return world ? height(*world) : kDefaultHeight;
 }
 
-float Screen::aspect() { return static_cast<float>(width()) / static_cast<float>(height()); }
+float Screen::aspect() {
+    const World* world = World::currentOrNull();
+    return world ? aspect(*world) : static_cast<float>(kDefaultWidth) / static_cast<float>(kDefaultHeight);
+}
 
 void Screen::setSize(int width, int height) {
     World* world = World::currentOrNull();

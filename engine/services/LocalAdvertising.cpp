@@ -10,12 +10,6 @@
 namespace engine {
 
 namespace {
-void deliver(std::function<void()> work, int frames) {
-    if (World* world = World::currentOrNull())
-        world->subsystem<ServicesSystem>().queue().post(std::move(work), frames);
-    else
-        Log::error("Advert answer dropped: there is no world to deliver it to");
-}
 
 SaveFile consentFile() { return SaveFile(DataFolder::path(), "AdConsent"); }
 } // namespace
@@ -53,13 +47,13 @@ void LocalAdvertising::storeConsent(bool consent) {
 
 void LocalAdvertising::showInterstitial(std::function<void(std::string)> handler) {
     ++interstitialsShown;
-    if (handler) deliver([handler, name = network] { handler(name); }, latencyFrames);
+    if (handler) ServicesSystem::deliver([handler, name = network] { handler(name); }, latencyFrames, "Advert");
 }
 
 void LocalAdvertising::showRewarded(std::function<void(bool, std::string)> handler) {
     ++rewardedShown;
     bool completed = rewardedCompletes;
-    if (handler) deliver([handler, completed, name = network] { handler(completed, name); }, latencyFrames);
+    if (handler) ServicesSystem::deliver([handler, completed, name = network] { handler(completed, name); }, latencyFrames, "Advert");
 }
 
 void LocalAdvertising::showBanner(BannerPosition position) {

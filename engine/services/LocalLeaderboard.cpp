@@ -7,16 +7,6 @@
 
 namespace engine {
 
-namespace {
-// Answers reach the game through the frame loop, as an outside service's would.
-void deliver(std::function<void()> work, int frames) {
-    if (World* world = World::currentOrNull())
-        world->subsystem<ServicesSystem>().queue().post(std::move(work), frames);
-    else
-        Log::error("Leaderboard answer dropped: there is no world to deliver it to");
-}
-} // namespace
-
 Leaderboard& Leaderboard::current() {
     if (World* world = World::currentOrNull()) return world->subsystem<ServicesSystem>().leaderboard();
     // Without a world nothing is kept and no answer arrives.
@@ -36,20 +26,20 @@ void Leaderboard::install(std::unique_ptr<Leaderboard> service) {
 void LocalLeaderboard::login(std::function<void(bool)> handler) {
     bool result = loginSucceeds;
     if (result) loggedIn = true;
-    if (handler) deliver([handler, result] { handler(result); }, latencyFrames);
+    if (handler) ServicesSystem::deliver([handler, result] { handler(result); }, latencyFrames, "Leaderboard");
 }
 
 void LocalLeaderboard::loadPlayerScore(const std::string& board, std::function<void(std::int64_t)> handler) {
     auto it = best.find(board);
     std::int64_t score = it == best.end() ? 0 : it->second;
-    if (handler) deliver([handler, score] { handler(score); }, latencyFrames);
+    if (handler) ServicesSystem::deliver([handler, score] { handler(score); }, latencyFrames, "Leaderboard");
 }
 
 void LocalLeaderboard::submitScore(const std::string& board, std::int64_t score, std::function<void(bool)> handler) {
     submissions.push_back({board, score});
     bool accepted = loggedIn;
     if (accepted && score > best[board]) best[board] = score;
-    if (handler) deliver([handler, accepted] { handler(accepted); }, latencyFrames);
+    if (handler) ServicesSystem::deliver([handler, accepted] { handler(accepted); }, latencyFrames, "Leaderboard");
 }
 
 void LocalLeaderboard::showLeaderboardScreen() {

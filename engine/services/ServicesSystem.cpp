@@ -1,5 +1,9 @@
 #include "engine/services/ServicesSystem.h"
 
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/services/LocalAdvertising.h"
 #include "engine/services/LocalLeaderboard.h"
 #include "engine/services/MainThreadQueue.h"
@@ -25,5 +29,12 @@ Advertising& ServicesSystem::advertising() {
 }
 
 void ServicesSystem::install(std::unique_ptr<Advertising> service) { advertising_ = std::move(service); }
+
+void ServicesSystem::deliver(std::function<void()> work, int frames, const char* what) {
+    if (World* world = World::currentOrNull())
+        world->subsystem<ServicesSystem>().queue().post(std::move(work), frames);
+    else
+        Log::error(std::string(what) + " answer dropped: there is no world to deliver it to");
+}
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/core/Subsystem.h"
@@ -25,6 +26,9 @@ public:
     void install(std::unique_ptr<Advertising> service);
 
     MainThreadQueue& queue() { return *queue_; }
+    // A service's answer for the world stepping now, `frames` frames later; without a world it
+    // is dropped with an error line naming `what` answered.
+    static void deliver(std::function<void()> work, int frames, const char* what);
     // For a thread that may outlive the world: its posts after the world has gone are dropped.
     std::weak_ptr<MainThreadQueue> sharedQueue() const { return queue_; }
 
