@@ -26,6 +26,9 @@ public:
     virtual void componentDestroyed(Component& component) { (void)component; }
     // Called when an object's layer changes.
     virtual void layerChanged(Object& object) { (void)object; }
+    // Called when an object becomes active or inactive in the hierarchy, before any of its
+    // behaviours hears of it.
+    virtual void activationChanged(Object& object) { (void)object; }
 
 protected:
     World& world() const { return world_; }

@@ -152,6 +152,19 @@ void PhysicsWorld::layerChanged(Object& object) {
         if (entries_[slot].collider && &entries_[slot].collider->object() == &object) markDirty(slot);
 }
 
+void PhysicsWorld::activationChanged(Object& object) {
+    // Told before any behaviour runs, so no query can miss a collider that just came alive.
+    // Only its place in the grid changes: its cached shape stands.
+    auto it = watches_.find(&object.transform());
+    if (it == watches_.end()) return;
+    for (int slot : it->second->slots) {
+        Entry& e = entries_[slot];
+        if (!e.collider || e.refile || &e.collider->object() != &object) continue;
+        e.refile = true;
+        refile_.push_back(slot);
+    }
+}
+
 void PhysicsWorld::markDirty(int slot) {
     Entry& e = entries_[slot];
     if (e.dirty || !e.collider) return;
@@ -168,11 +181,27 @@ void PhysicsWorld::refresh() {
         e.bounds = e.shape.bounds();
         e.valid = isFinite(e.bounds.center) && isFinite(e.bounds.extents);
         e.layer = e.collider->object().layer();
-        grid_.set(slot, e.bounds, e.layer);
+        file(slot, e);
         const bool round = e.valid && e.shape.kind == WorldShape::Kind::Sphere;
         probes_[slot] = Probe{e.shape.center, round ? e.shape.radius : -1.0f, e.collider, e.serial};
     }
     dirty_.clear();
+    for (int slot : refile_) {
+        Entry& e = entries_[slot];
+        if (!e.refile) continue;
+        e.refile = false;
+        if (e.collider && e.collider->object().activeInHierarchy() != grid_.contains(slot)) file(slot, e);
+    }
+    refile_.clear();
+}
+
+void PhysicsWorld::file(int slot, const Entry& e) {
+    // Queries never find a collider of an inactive object; leaving it out of the grid keeps
+    // the idle copies of pools, which gather where they were last used, out of every scan.
+    if (e.collider->object().activeInHierarchy())
+        grid_.set(slot, e.bounds, e.layer);
+    else
+        grid_.remove(slot);
 }
 
 std::vector<Collider*> PhysicsWorld::collidersOf(const RigidBody& body) const {

@@ -28,7 +28,8 @@ class Transform;
 // facade).
 //
 // Queries see the poses as they are at the moment of the query: the grid is refreshed from the
-// colliders whose pose or shape changed since the last query. Colliders switched off, or on
+// colliders whose pose or shape changed since the last query. It holds only the colliders of
+// active objects, so idle pooled copies cost a query nothing. Colliders switched off, or on
 // inactive objects, are never found; the object's layer must be in the query's mask. Lists come
 // in collider creation order; ray hits in order of distance. A ray (or cast sphere) that starts
 // inside a volume does not hit that volume.
@@ -86,7 +87,7 @@ public:
     std::vector<Collider*> collidersOf(const RigidBody& body) const;
     void collidersOf(const RigidBody& body, std::vector<Collider*>& out) const;
     std::size_t colliderCount() const { return colliderCount_; }
-    // Of the mask's layers.
+    // Of the mask's layers, on active objects (as of the last query).
     std::size_t colliderCount(LayerMask mask) const { return grid_.count(mask); }
 
     // A collider's shape as the queries test it, for a caller that runs many tests at once.
@@ -110,6 +111,7 @@ public:
     void frameEnd() override;
     void componentDestroyed(Component& component) override;
     void layerChanged(Object& object) override;
+    void activationChanged(Object& object) override;
 
 private:
     std::vector<int> nearScratch_;
@@ -122,6 +124,7 @@ private:
         int layer = 0;      // the object's, as filed in the grid
         bool valid = false; // a finite shape; a broken pose takes part in nothing
         bool dirty = false;
+        bool refile = false; // its object's activation changed: in or out of the grid
     };
     // What an overlap test reads of a slot, packed apart from the entry: the sphere of a
     // sphere collider with a valid pose (a negative radius for every other slot), and what a
@@ -144,6 +147,9 @@ private:
 
     void markDirty(int slot);
     void refresh();
+    // Puts a slot in the grid with its cached bounds while its object is active, takes it out
+    // while not.
+    void file(int slot, const Entry& e);
     void removeCollider(Collider& collider);
     bool accepts(const Entry& e, LayerMask mask, QueryTriggers triggers) const;
     bool accepts(const Collider& c, LayerMask mask, QueryTriggers triggers) const;
@@ -183,6 +189,7 @@ private:
     std::vector<Probe> probes_; // beside entries_
     std::vector<int> freeSlots_;
     std::vector<int> dirty_;
+    std::vector<int> refile_;
     std::size_t colliderCount_ = 0;
     std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches_;
     BroadphaseGrid grid_;

@@ -10,6 +10,7 @@
 
 #include "engine/core/Schema.h"
 #include "engine/core/TypeInfo.h"
+#include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
@@ -21,6 +22,19 @@ using engine::Vec3;
 using Names = std::vector<std::string>;
 
 class PhysicsQuery : public test::PhysicsTest {};
+
+// Writes down what is within reach of the origin each time it is switched on.
+class Looker : public engine::Behaviour {
+public:
+    Names seen;
+
+protected:
+    void onEnable() override {
+        seen.clear();
+        for (engine::Collider* c : engine::Physics::overlapSphere({0, 0, 0}, 1.0f)) seen.push_back(c->object().name());
+    }
+};
+ENGINE_COMPONENT(Looker);
 
 TEST_F(PhysicsQuery, OverlapSphereFiltersByLayerMask) {
     sphere("L0", {0, 0, 0}, 0.5f, 0);
@@ -100,6 +114,43 @@ TEST_F(PhysicsQuery, SwitchedOffCollidersAndInactiveObjectsAreNeverFound) {
         c.toggle(collider, parent, true);
         EXPECT_EQ(names(engine::Physics::overlapSphere({0, 0, 0}, 1.0f)), Names{"child"});
         world().destroyImmediate(parent);
+    }
+}
+
+// Colliders of inactive objects are kept out of the grid (idle pooled copies gather where they
+// were last used); one whose object comes alive is back before any behaviour can look for it.
+TEST_F(PhysicsQuery, AReactivatedColliderIsFoundByTheFirstBehaviourToLook) {
+    struct Case {
+        const char* label;
+        bool onChild;        // the collider on a child of the looker's object
+        bool movedWhileAway; // the object moved while inactive
+    };
+    const Case cases[] = {
+        {"the looker before the collider on one object", false, false},
+        {"the collider on a child", true, false},
+        {"moved while inactive", false, true},
+        {"on a child, moved while inactive", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        engine::Object& ship = object("ship", c.movedWhileAway ? Vec3(5, 0, 0) : Vec3(0, 0, 0));
+        auto& looker = ship.addComponent<Looker>();
+        engine::Object& holder = c.onChild ? object("hull", {0, 0, 0}, 0, &ship) : ship;
+        holder.addComponent<engine::SphereCollider>();
+        frame();
+        ship.setActive(false);
+        EXPECT_TRUE(engine::Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+        EXPECT_EQ(physics().colliderCount(LayerMask::all()), 0u); // counted while active only
+        EXPECT_EQ(physics().colliderCount(), 1u);
+        if (c.movedWhileAway) {
+            ship.transform().setPosition({0, 0, 0});
+            EXPECT_TRUE(engine::Physics::overlapSphere({0, 0, 0}, 1.0f).empty()); // still away
+        }
+        ship.setActive(true);
+        EXPECT_EQ(looker.seen, Names{holder.name()});
+        EXPECT_TRUE(engine::Physics::overlapSphere({5, 0, 0}, 1.0f).empty());
+        EXPECT_EQ(physics().colliderCount(LayerMask::all()), 1u);
+        world().destroyImmediate(ship);
     }
 }
 
