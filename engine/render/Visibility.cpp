@@ -28,11 +28,16 @@ void Visibility::afterLateUpdate() {
     // off (the walk sees each renderer as it is when reached).
     renderers_.forEach(
         [this](Renderer& renderer) {
-            const Object& object = renderer.object();
-            if (!object.activeInHierarchy() || object.isDestroyPending()) {
-                renderer.visible_ = false;
-                remove(renderer);
-                return;
+            // A running renderer's object is active: deactivation and destruction switch it
+            // off (and take it out) at once. Only the others need their object looked at,
+            // which for a crowd of renderers is a cache miss each.
+            if (!renderer.isActiveAndEnabled()) {
+                const Object& object = renderer.object();
+                if (!object.activeInHierarchy() || object.isDestroyPending()) {
+                    renderer.visible_ = false;
+                    remove(renderer);
+                    return;
+                }
             }
             bool seen = false;
             if (renderer.enabled() && renderer.hasGeometry()) {

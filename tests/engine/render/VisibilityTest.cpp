@@ -131,6 +131,20 @@ TEST_F(RenderVisibility, ASwitchedOffRendererIsNotSeenAndTheObjectIsTold) {
     EXPECT_EQ(take(), (Events{"w:visible 0", "w:invisible 0", "w:visible 0"}));
 }
 
+TEST_F(RenderVisibility, ASwitchedOffRendererStillSeenWhenItsObjectGoesIsUnseenSilently) {
+    makeCamera();
+    engine::MeshRenderer& box = makeBox(Vec3(0));
+    frame();
+    box.setEnabled(false); // still seen until the next pass
+    box.object().setActive(false);
+    frame();
+    EXPECT_FALSE(box.isVisible());
+    box.setEnabled(true);
+    box.object().setActive(true);
+    frame();
+    EXPECT_EQ(take(), (Events{"w:visible 0", "w:visible 0"}));
+}
+
 TEST_F(RenderVisibility, ACameraSwitchedOffOrMissingSeesNothing) {
     engine::MeshRenderer& box = makeBox(Vec3(0));
     frames(2);
