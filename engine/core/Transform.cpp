@@ -13,6 +13,7 @@ void Transform::describe(Schema<Transform>&) {}
 
 void Transform::markChanged() {
     hasChanged = true;
+    worldKnown_ = false;
     for (PoseWatcher* w : poseWatchers_) w->poseChanged(*this);
     for (Object* c : object().children()) c->transform().markChanged();
 }
@@ -40,9 +41,28 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::forgetWorldPose() {
+    worldKnown_ = false;
+    for (Object* c : object().children()) c->transform().forgetWorldPose();
+}
+
+void Transform::knowWorldPose() const {
+    if (worldKnown_) return;
+    if (const Transform* p = parent()) {
+        worldPosition_ = p->transformPoint(localPosition_);
+        worldRotation_ = p->rotation() * localRotation_;
+        worldScale_ = p->lossyScale() * localScale_;
+    } else {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldKnown_ = true;
+}
+
 Vec3 Transform::position() const {
-    const Transform* p = parent();
-    return p ? p->transformPoint(localPosition_) : localPosition_;
+    knowWorldPose();
+    return worldPosition_;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -51,8 +71,8 @@ void Transform::setPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * localRotation_ : localRotation_;
+    knowWorldPose();
+    return worldRotation_;
 }
 
 void Transform::setRotation(Quat q) {
@@ -69,8 +89,8 @@ void Transform::setPositionAndRotation(Vec3 p, Quat q) {
 }
 
 Vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    knowWorldPose();
+    return worldScale_;
 }
 
 Vec3 Transform::right() const { return rotation() * kVec3Right; }

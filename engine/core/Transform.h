@@ -82,10 +82,21 @@ private:
     friend class World;
     friend class Object;
     void markChanged();
+    // Forgets the world pose of this subtree without telling anyone: for a parent link cut
+    // behind the setters' backs.
+    void forgetWorldPose();
+    // Works out the world pose from the parent's when it is not known.
+    void knowWorldPose() const;
 
     Vec3 localPosition_{0.0f};
     Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 localScale_{1.0f};
+    // The world pose, the same arithmetic from the parent's, kept until a write to this pose
+    // or a parent's: reading it walked every parent on each call.
+    mutable Vec3 worldPosition_{0.0f};
+    mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable Vec3 worldScale_{1.0f};
+    mutable bool worldKnown_ = false;
     std::vector<PoseWatcher*> poseWatchers_;
 };
 

@@ -274,6 +274,7 @@ void World::destroyNow(Object& object) {
         auto& siblings = object.parent_->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &object), siblings.end());
         object.parent_ = nullptr;
+        object.transform_->forgetWorldPose();
     }
     std::vector<Subsystem*> systems;
     for (auto& s : subsystems_) systems.push_back(s.subsystem.get());
