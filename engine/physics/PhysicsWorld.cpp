@@ -569,7 +569,10 @@ void PhysicsWorld::findTriggerEntries() {
     std::vector<int> near;
     for (std::size_t s = 0; s < entries_.size(); ++s) {
         const Entry& e = entries_[s];
-        if (!e.collider || !e.valid || !e.collider->isTrigger || !live(*e.collider)) continue;
+        // Refreshed, the grid holds the colliders of active objects only: the idle copies of
+        // pools are passed over without a look at their colliders.
+        if (!e.collider || !e.valid || !grid_.contains(static_cast<int>(s))) continue;
+        if (!e.collider->isTrigger || !live(*e.collider)) continue;
         Collider& trigger = *e.collider;
         RigidBody* triggerBody = trigger.attachedRigidBody();
         candidates(e.bounds, touching(e.layer), near);
