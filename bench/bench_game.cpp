@@ -3,7 +3,9 @@
 // never ends. After a warm-up that brings every pool to its working size, each iteration
 // is one frame of 1/60 s. Reported: frames per second and heap allocations per frame,
 // counted by the global operator new of this program (tests/support/CountingAllocator.h),
-// and the live enemy ships.
+// and the live enemy ships. A frame in which the world makes an object (a pool making a new
+// copy) grows the world; every other one is steady: `steadyAllocs/frame` counts the
+// allocations of the steady frames per steady frame, `steadyShare` their share of the frames.
 // crowdedFrame/N adds N enemy ships before measuring: frame time against live enemies.
 //
 // KORVATH_ALLOC_SITES=1 also samples the call stacks of the allocations made while
@@ -142,7 +144,16 @@ void measureGame(benchmark::State& state, Prepare prepare) {
 
         if (wantSites) test::onAllocation = sample;
         const std::uint64_t before = test::allocations.load();
-        for (auto _ : state) world.step(kGameFrame);
+        std::uint64_t steadyFrames = 0, steadyAllocations = 0;
+        for (auto _ : state) {
+            const std::uint64_t allocationsBefore = test::allocations.load(std::memory_order_relaxed);
+            const std::uint64_t objectsBefore = world.objectsMade();
+            world.step(kGameFrame);
+            if (world.objectsMade() == objectsBefore) {
+                ++steadyFrames;
+                steadyAllocations += test::allocations.load(std::memory_order_relaxed) - allocationsBefore;
+            }
+        }
         const std::uint64_t made = test::allocations.load() - before;
         test::onAllocation = nullptr;
 
@@ -150,6 +161,9 @@ void measureGame(benchmark::State& state, Prepare prepare) {
         const auto frames = static_cast<double>(state.iterations());
         state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
         state.counters["allocs/frame"] = static_cast<double>(made) / frames;
+        state.counters["steadyAllocs/frame"] =
+            steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
+        state.counters["steadyShare"] = static_cast<double>(steadyFrames) / frames;
         state.counters["hardLevel"] = c ? c->curHardLevel : 0;
         state.counters["kills"] = c ? c->killCount : 0;
         state.counters["playing"] = c && c->GetGameState() == GameState::Playing ? 1 : 0;

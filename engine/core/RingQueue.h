@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <type_traits>
@@ -55,11 +56,17 @@ public:
 
     template <typename... Args>
     void emplace_back(Args&&... args) {
-        if (size_ == slots_.size()) grow();
+        if (size_ == slots_.size()) grow(size_ + 1);
         slots_[(head_ + size_) % slots_.size()] = T(std::forward<Args>(args)...);
         ++size_;
     }
     void push_back(T item) { emplace_back(std::move(item)); }
+
+    // Room for `count` items in all, so that filling up to it takes nothing from the heap.
+    void reserve(std::size_t count) {
+        if (count > slots_.size()) grow(count);
+    }
+    std::size_t capacity() const { return slots_.size(); }
 
     void pop_front() {
         slots_[head_] = T(); // lets go of what the item holds now, as a deque would
@@ -93,8 +100,10 @@ public:
     const_iterator end() const { return {this, size_}; }
 
 private:
-    void grow() {
-        std::vector<T> bigger(slots_.empty() ? 8 : slots_.size() * 2);
+    // To at least `count` slots, doubling at least, so a queue filled item by item moves its
+    // items a few times only.
+    void grow(std::size_t count) {
+        std::vector<T> bigger(std::max(count, slots_.empty() ? std::size_t{8} : slots_.size() * 2));
         for (std::size_t i = 0; i < size_; ++i) bigger[i] = std::move((*this)[i]);
         slots_ = std::move(bigger);
         head_ = 0;

@@ -14,7 +14,8 @@ void Transform::describe(Schema<Transform>&) {}
 void Transform::markChanged() {
     hasChanged = true;
     worldKnown_ = false;
-    for (PoseWatcher* w : poseWatchers_) w->poseChanged(*this);
+    for (std::size_t i = 0; i < inlineWatcherCount_; ++i) inlineWatchers_[i]->poseChanged(*this);
+    for (PoseWatcher* w : moreWatchers_) w->poseChanged(*this);
     for (Object* c : object().children()) c->transform().markChanged();
 }
 
@@ -164,11 +165,31 @@ Mat4 Transform::localToWorldMatrix() const { return trs(position(), rotation(), 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
 void Transform::addPoseWatcher(PoseWatcher& watcher) {
-    if (std::find(poseWatchers_.begin(), poseWatchers_.end(), &watcher) == poseWatchers_.end())
-        poseWatchers_.push_back(&watcher);
+    const auto inlineEnd = inlineWatchers_.begin() + static_cast<std::ptrdiff_t>(inlineWatcherCount_);
+    if (std::find(inlineWatchers_.begin(), inlineEnd, &watcher) != inlineEnd) return;
+    if (std::find(moreWatchers_.begin(), moreWatchers_.end(), &watcher) != moreWatchers_.end()) return;
+    if (inlineWatcherCount_ < kInlineWatchers)
+        inlineWatchers_[inlineWatcherCount_++] = &watcher;
+    else
+        moreWatchers_.push_back(&watcher);
 }
 
-void Transform::removePoseWatcher(PoseWatcher& watcher) { std::erase(poseWatchers_, &watcher); }
+void Transform::removePoseWatcher(PoseWatcher& watcher) {
+    const auto inlineEnd = inlineWatchers_.begin() + static_cast<std::ptrdiff_t>(inlineWatcherCount_);
+    const auto at = std::find(inlineWatchers_.begin(), inlineEnd, &watcher);
+    if (at == inlineEnd) {
+        std::erase(moreWatchers_, &watcher);
+        return;
+    }
+    // The ones after it move up, the first of the list into the inline room: order kept.
+    std::copy(at + 1, inlineEnd, at);
+    if (moreWatchers_.empty()) {
+        inlineWatchers_[--inlineWatcherCount_] = nullptr;
+    } else {
+        inlineWatchers_[kInlineWatchers - 1] = moreWatchers_.front();
+        moreWatchers_.erase(moreWatchers_.begin());
+    }
+}
 
 void Transform::setParent(Transform* parent, bool keepWorldPose) {
     object().setParent(parent ? &parent->object() : nullptr, keepWorldPose);

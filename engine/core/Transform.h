@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -97,7 +99,13 @@ private:
     mutable Quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable Vec3 worldScale_{1.0f};
     mutable bool worldKnown_ = false;
-    std::vector<PoseWatcher*> poseWatchers_;
+    // The watchers in the order they came. A transform has a renderer's and the physics'
+    // at most, as a rule: those are held inline, so that watching (often on a copy's first
+    // switch-on, in the middle of play) takes nothing from the heap; more go to the list.
+    static constexpr std::size_t kInlineWatchers = 2;
+    std::array<PoseWatcher*, kInlineWatchers> inlineWatchers_{};
+    std::size_t inlineWatcherCount_ = 0;
+    std::vector<PoseWatcher*> moreWatchers_;
 };
 
 } // namespace engine

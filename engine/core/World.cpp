@@ -77,6 +77,7 @@ void World::setEditor(bool editor) { editorFlag = editor; }
 
 Object& World::makeObject(std::string name, Object* parent, bool isTemplate) {
     if (parent && parent->isTemplate()) isTemplate = true;
+    ++objectsMade_;
     storage_.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name), isTemplate)));
     Object& o = *storage_.back();
     o.storageIndex_ = storage_.size() - 1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -77,6 +78,9 @@ public:
     std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
     const std::vector<Object*>& objects() const { return objects_; }
     const std::vector<Object*>& templates() const { return templates_; }
+    // Objects made so far (live ones, templates and copies alike): a frame in which this
+    // rises is one in which the world grew, not a steady one.
+    std::uint64_t objectsMade() const { return objectsMade_; }
 
     // Scenes.
     Scene& createScene(std::string name, int buildIndex = -1, std::string path = {});
@@ -167,6 +171,7 @@ private:
     std::vector<Object*> templates_;
     OrderedSet<Behaviour> behaviours_; // every behaviour not yet destroyed, creation order
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t objectsMade_ = 0;
     // The running behaviours (enabled, active, started) that override each frame hook.
     OrderedSet<Behaviour> updates_, lateUpdates_, fixedUpdates_;
     std::vector<Ref<Behaviour>> pendingStart_;

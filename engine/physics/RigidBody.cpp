@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/LentList.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/TypeOf.h"
@@ -65,8 +66,9 @@ void RigidBody::addExplosionForce(float force, Vec3 explosionPosition, float rad
     float nearest = glm::length(bodyPosition - explosionPosition);
     if (auto* physics = world().findSubsystem<PhysicsWorld>()) {
         bool any = false;
-        physics->collidersOf(*this, shapes_);
-        for (Collider* c : shapes_) {
+        const LentList<Collider*> shapes;
+        physics->collidersOf(*this, *shapes);
+        for (Collider* c : *shapes) {
             float d = glm::length(c->closestPoint(explosionPosition) - explosionPosition);
             nearest = any ? std::min(nearest, d) : d;
             any = true;

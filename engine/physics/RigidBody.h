@@ -1,6 +1,5 @@
 #pragma once
 #include <optional>
-#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/math/Math.h"
@@ -69,7 +68,6 @@ private:
     std::optional<Vec3> pendingPosition_;
     std::optional<Quat> pendingRotation_;
     mutable bool massWarned_ = false;
-    std::vector<Collider*> shapes_; // an explosion's look at the own shapes, its room kept
 };
 
 } // namespace engine

@@ -2,41 +2,43 @@
 
 #include "engine/time/RoutineScheduler.h"
 
-#include <vector>
+#include <new>
 
 namespace engine {
 
 namespace {
-// Free lists of coroutine frames by 64-byte size class; larger frames use the heap.
+// Free lists of coroutine frames by 64-byte size class; larger frames use the heap. A free
+// frame holds the link to the next one, so giving one back never takes from the heap.
 constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 64;
 
-// Never destroyed: frames freed during static destruction still have somewhere to go.
-std::vector<void*>* freeFrames() {
-    static auto* lists = new std::vector<void*>[kClasses];
-    return lists;
-}
+struct FreeFrame {
+    FreeFrame* next;
+};
+static_assert(sizeof(FreeFrame) <= kClassBytes);
+
+// Plain pointers, never destroyed: frames freed during static destruction still have
+// somewhere to go.
+FreeFrame* freeFrames[kClasses] = {};
 } // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
-    std::size_t cls = (size + kClassBytes - 1) / kClassBytes;
+    const std::size_t cls = (size + kClassBytes - 1) / kClassBytes;
     if (cls >= kClasses) return ::operator new(size);
-    auto& list = freeFrames()[cls];
-    if (!list.empty()) {
-        void* frame = list.back();
-        list.pop_back();
+    if (FreeFrame* frame = freeFrames[cls]) {
+        freeFrames[cls] = frame->next;
         return frame;
     }
     return ::operator new(cls* kClassBytes);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
-    std::size_t cls = (size + kClassBytes - 1) / kClassBytes;
+    const std::size_t cls = (size + kClassBytes - 1) / kClassBytes;
     if (cls >= kClasses) {
         ::operator delete(frame);
         return;
     }
-    freeFrames()[cls].push_back(frame);
+    freeFrames[cls] = ::new (frame) FreeFrame{freeFrames[cls]};
 }
 
 bool RoutineHandle::running() const {

@@ -2,7 +2,12 @@
 // Allocation counts do not depend on the machine's speed, so this is a test, not a
 // benchmark. The program counts through its own operator new (tests/support/CountingAllocator.h),
 // which is why it is a program of its own.
+//
+// A frame in which the world makes an object (a pool making a new copy as more enemies are
+// in play at once, with everything the copy will need) grows the world: what it takes from
+// the heap is growth, counted apart. Every other frame is a steady one.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -20,15 +25,23 @@
 
 namespace {
 
-// The frame loop, visibility, the HUD, the UI's input, sound, the sweep, the pools'
-// hand-outs, the overlap queries, the score's and settings' log lines, hits, notifications
-// and the routines of new copies take nothing, nor do the grid's new layouts. What is left
-// comes from growth: grid cells that take their first colliders, and pools that make new
-// copies (object trees cloned through the schema) as more enemies are in play at once. The
-// ceiling only comes down.
-constexpr std::uint64_t kCeiling = 325;
+constexpr int kFrames = 600;
+// The steady frames take nothing from the heap (the frame loop, visibility, the HUD, the
+// UI's input, sound, the sweep, the pools' hand-outs and returns, overlap queries, hits,
+// explosions, pick-ups, log lines, notifications, routines, pose watchers) but for grid
+// cells that take their first collider. The ceiling only comes down, to 0.
+constexpr std::uint64_t kSteadyCeiling = 109;
+// Most frames of the stretch are steady ones, or the count above would mean little.
+constexpr int kLeastSteadyFrames = kFrames * 9 / 10;
+// Growth: the copies made (object trees cloned through the schema) and what they need.
+constexpr std::uint64_t kGrowthCeiling = 184;
 
-TEST(SteadyFrame, SixHundredFramesOfPlayStayUnderTheAllocationCeiling) {
+struct Counts {
+    int steadyFrames = 0, growthFrames = 0;
+    std::uint64_t steadyAllocations = 0, growthAllocations = 0;
+};
+
+TEST(SteadyFrame, SixHundredFramesOfPlayTakeNothingFromTheHeapButForGrowth) {
     engine::ProcessReset::runAll();
     engine::Log::clearSinks();
     engine::Log::addSink(std::make_shared<engine::SilentSink>());
@@ -40,13 +53,29 @@ TEST(SteadyFrame, SixHundredFramesOfPlayStayUnderTheAllocationCeiling) {
         engine::World world;
         const std::string error = test::startGameUnderWay(world);
         ASSERT_TRUE(error.empty()) << error;
-        const std::uint64_t before = test::allocations.load();
-        for (int i = 0; i < 600; ++i) world.step(test::kGameFrame);
-        const std::uint64_t made = test::allocations.load() - before;
+        Counts n;
+        for (int i = 0; i < kFrames; ++i) {
+            const std::uint64_t allocationsBefore = test::allocations.load();
+            const std::uint64_t objectsBefore = world.objectsMade();
+            world.step(test::kGameFrame);
+            const std::uint64_t taken = test::allocations.load() - allocationsBefore;
+            if (world.objectsMade() == objectsBefore) {
+                ++n.steadyFrames;
+                n.steadyAllocations += taken;
+            } else {
+                ++n.growthFrames;
+                n.growthAllocations += taken;
+            }
+        }
+        std::printf("steady frames: %d, %llu allocations; growth frames: %d, %llu allocations\n", n.steadyFrames,
+                    static_cast<unsigned long long>(n.steadyAllocations), n.growthFrames,
+                    static_cast<unsigned long long>(n.growthAllocations));
         const GameControler* c = GameControler::gc.get();
         ASSERT_TRUE(c && c->GetGameState() == GameState::Playing);
         EXPECT_GT(c->killCount, 0); // shots, deaths and pick-ups happened in the stretch
-        EXPECT_LE(made, kCeiling);
+        EXPECT_GE(n.steadyFrames, kLeastSteadyFrames);
+        EXPECT_LE(n.steadyAllocations, kSteadyCeiling);
+        EXPECT_LE(n.growthAllocations, kGrowthCeiling);
         world.quit();
     }
     engine::ProcessReset::runAll();

@@ -1,8 +1,8 @@
 #include "game/Scripts/ApplicationCore/Pool.h"
 
 #include <algorithm>
-#include <memory>
 
+#include "engine/core/LentList.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
@@ -25,26 +25,6 @@ ObjectID& TagOf(engine::Object& copy) {
     return copy.addComponent<ObjectID>();
 }
 
-// The subtree lists of SetCopyActive, one per nesting depth (switching a copy on may hand
-// out other copies), kept with their room so that handing out allocates nothing.
-class SubtreeLease {
-public:
-    SubtreeLease() {
-        if (depth_ == lists_.size()) lists_.push_back(std::make_unique<std::vector<engine::Object*>>());
-        list_ = lists_[depth_++].get();
-    }
-    ~SubtreeLease() {
-        list_->clear();
-        --depth_;
-    }
-    std::vector<engine::Object*>& operator*() { return *list_; }
-
-private:
-    static inline std::vector<std::unique_ptr<std::vector<engine::Object*>>> lists_;
-    static inline std::size_t depth_ = 0;
-    std::vector<engine::Object*>* list_;
-};
-
 } // namespace
 
 Pool::Pool(int id, engine::Object& templateObject)
@@ -65,6 +45,9 @@ engine::Object& Pool::MakeCopy(engine::Vec3 position, engine::Quat rotation, boo
     tag.idle_ = false;
     allObject.emplace_back(&copy);
     totalObjCount = static_cast<int>(allObject.size());
+    // Room for every copy to be idle at once, taken now: the copy's first return, in some
+    // later frame, takes nothing from the heap.
+    available.reserve(allObject.size());
     return copy;
 }
 
@@ -79,8 +62,9 @@ void Pool::SetCopyActive(engine::Object& copy, bool active) const {
         const ObjectID* tag = o.getComponent<ObjectID>();
         return tag && tag->pooled_;
     };
-    SubtreeLease lease;
-    std::vector<engine::Object*>& below = *lease;
+    // Lent, since switching a copy on may hand out other copies.
+    const engine::LentList<engine::Object*> lent;
+    std::vector<engine::Object*>& below = *lent;
     auto collectChildren = [&](const engine::Object& parent) {
         for (std::size_t c = 0; c < parent.childCount(); ++c)
             if (engine::Object* child = parent.child(c); !(active && pooled(*child))) below.push_back(child);

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 #include <unordered_set>
-#include <utility>
 
+#include "engine/core/LentList.h"
 #include "engine/core/ProcessReset.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/TypeOf.h"
@@ -32,19 +31,28 @@ namespace {
 
 constexpr float kHitRadius = 0.5f;
 
-// Work that must not run inside a hierarchy (de)activation: it waits for the end of the frame.
+// Work on a beam that must not run inside a hierarchy (de)activation: it waits for the end
+// of the frame. Plain records in two lists that swap and keep their room, so that waiting
+// takes nothing from the heap; work queued while the due work runs waits for the next frame.
 class EndOfFrameWork final : public engine::Subsystem {
 public:
     using Subsystem::Subsystem;
-    void add(std::function<void()> work) { pending_.push_back(std::move(work)); }
+    using Run = void (*)(ShootObject& beam, std::uint64_t launch);
+    void add(ShootObject& beam, std::uint64_t launch, Run run) { pending_.push_back(Work{&beam, launch, run}); }
     void frameEnd() override {
-        std::vector<std::function<void()>> due;
-        due.swap(pending_);
-        for (auto& work : due) work();
+        due_.swap(pending_);
+        for (const Work& work : due_)
+            if (ShootObject* beam = work.beam.get()) work.run(*beam, work.launch);
+        due_.clear();
     }
 
 private:
-    std::vector<std::function<void()>> pending_;
+    struct Work {
+        engine::Ref<ShootObject> beam;
+        std::uint64_t launch;
+        Run run;
+    };
+    std::vector<Work> pending_, due_;
 };
 
 // Projectiles already reported as fired at speed 0, by name: one warning each.
@@ -87,17 +95,14 @@ void ShootObject::onDisable() {
     // dark with it, still out of its own pool. Give it back once the deactivation is over,
     // unless it has been launched again by then.
     if (bulletType == ShootObjectType::Laser && object().activeSelf() && !object().activeInHierarchy()) {
-        const std::uint64_t launch = launchCount_;
-        engine::Ref<ShootObject> self(this);
-        world().subsystem<EndOfFrameWork>().add([self, launch] {
-            ShootObject* beam = self.get();
-            if (!beam || !beam->live_ || beam->launchCount_ != launch) return;
+        world().subsystem<EndOfFrameWork>().add(*this, launchCount_, [](ShootObject& beam, std::uint64_t launch) {
+            if (!beam.live_ || beam.launchCount_ != launch) return;
             // Taken back meanwhile (a general return of every copy): nothing left to do.
-            if (!beam->object().activeSelf()) {
-                beam->live_ = false;
+            if (!beam.object().activeSelf()) {
+                beam.live_ = false;
                 return;
             }
-            beam->returnToPool();
+            beam.returnToPool();
         });
         return;
     }
@@ -156,9 +161,9 @@ void ShootObject::Explode(const std::vector<engine::Collider*>& cols, bool hit) 
     // (moving it to the origin): everything after the damage happens where the hit was.
     const engine::Vec3 position = thisT->position();
     if (hit) {
-        // Colliders are held by handle: a death below may run any amount of scene code. The
-        // kept list is taken meanwhile and given back after.
-        std::vector<engine::Ref<engine::Collider>> found = std::exchange(hits_, {});
+        // Colliders are held by handle: a death below may run any amount of scene code.
+        const engine::LentList<engine::Ref<engine::Collider>> lent;
+        std::vector<engine::Ref<engine::Collider>>& found = *lent;
         found.assign(cols.begin(), cols.end());
         for (const auto& ref : found) {
             engine::Collider* collider = ref.get();
@@ -176,8 +181,6 @@ void ShootObject::Explode(const std::vector<engine::Collider*>& cols, bool hit) 
                     body->addExplosionForce(explodePower, position, explodeRange);
             }
         }
-        found.clear();
-        hits_ = std::move(found);
     }
     const bool clearedMeanwhile = !live_ || launchCount_ != launch;
     if (!clearedMeanwhile) live_ = false;
@@ -274,10 +277,11 @@ engine::Routine ShootObject::LaserRoutine() {
 
 engine::Routine ShootObject::UpdateExplode() {
     for (;;) {
-        std::vector<engine::Collider*> found = std::exchange(touching_, {});
-        engine::Physics::overlapSphere(thisT->position(), kHitRadius, found, mask);
-        if (!found.empty()) Explode(found, true);
-        touching_ = std::move(found);
+        {
+            const engine::LentList<engine::Collider*> found;
+            engine::Physics::overlapSphere(thisT->position(), kHitRadius, *found, mask);
+            if (!found->empty()) Explode(*found, true);
+        }
         co_await engine::nextFrame();
     }
 }

@@ -82,7 +82,4 @@ private:
     // projectile through the game-over list before Explode has finished.
     bool live_ = false;
     std::uint64_t launchCount_ = 0;
-    // The hit test's list and the hit list, kept from frame to frame and from launch to launch.
-    std::vector<engine::Collider*> touching_;
-    std::vector<engine::Ref<engine::Collider>> hits_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/LentList.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
 #include "engine/log/Log.h"
@@ -23,13 +24,6 @@ namespace {
 
 constexpr float kPluginTick = 0.1f;
 constexpr float kShortestTime = 0.1f;
-
-// A rocket's candidate targets: one kept list for every weapon, so the first launch of a new
-// copy of a ship takes nothing from the heap. Read before the rocket's set-up runs.
-std::vector<engine::Collider*>& rocketTargets() {
-    static std::vector<engine::Collider*> list;
-    return list;
-}
 
 int saturate(std::int64_t value) {
     return static_cast<int>(std::clamp<std::int64_t>(value, std::numeric_limits<int>::min(),
@@ -257,7 +251,8 @@ engine::Routine Weapon::_Shoot() {
                         copy->setParent(&object(), true);
                         projectile->LaserSetup(timeUp, continueHit, continueDamage);
                     } else if (shot->bulletType == ShootObjectType::Rocket) {
-                        std::vector<engine::Collider*>& targets = rocketTargets();
+                        const engine::LentList<engine::Collider*> lent;
+                        std::vector<engine::Collider*>& targets = *lent;
                         engine::Physics::overlapSphere(thisT->position(), scanTargetRange, targets, mTargetLayer);
                         if (!targets.empty()) {
                             const int pick = engine::Random::global().range(0, static_cast<int>(targets.size()));

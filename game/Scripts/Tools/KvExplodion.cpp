@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/LentList.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -27,8 +28,9 @@ void KvExplodion::onEnable() {
 
 void KvExplodion::Explode() {
     const engine::Vec3 centre = transform().position();
-    world().subsystem<engine::PhysicsWorld>().overlapSphere(centre, explodeRange, shapes_, layerMask);
-    for (engine::Collider* shape : shapes_) {
+    const engine::LentList<engine::Collider*> shapes;
+    world().subsystem<engine::PhysicsWorld>().overlapSphere(centre, explodeRange, *shapes, layerMask);
+    for (engine::Collider* shape : *shapes) {
         // The body on the shape's own object only, not one on a parent.
         if (auto* body = shape->object().getComponent<engine::RigidBody>())
             body->addExplosionForce(explodePower, centre, explodeRange);

@@ -1,12 +1,6 @@
 #pragma once
-#include <vector>
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/LayerMask.h"
-
-namespace engine {
-class Collider;
-}
 
 // An explosion push: every rigid body whose own object carries a collision shape inside a
 // sphere of `explodeRange` around this object (on the layers of `layerMask`) gets an
@@ -25,7 +19,4 @@ public:
 
 protected:
     void onEnable() override;
-
-private:
-    std::vector<engine::Collider*> shapes_; // kept from push to push
 };

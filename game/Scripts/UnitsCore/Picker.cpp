@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/LentList.h"
 #include "engine/core/TypeOf.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -70,19 +71,19 @@ PickerInfo Picker::GetPickerInfo() const {
 engine::Routine Picker::UpdateContact() {
     const engine::LayerMask playerLayer = engine::LayerMask::of({GameManager::GetPlayerUnitLayer()});
     for (;;) {
-        // The kept list is taken while the pick-up runs scene code, and given back after.
-        std::vector<engine::Collider*> found = std::exchange(touching_, {});
-        engine::Physics::overlapSphere(thisT->position(), radis, found, playerLayer);
-        if (!found.empty()) {
-            for (engine::Collider* collider : found) {
-                if (SpaceShip* ship = collider->object().getComponent<SpaceShip>())
-                    ship->AddNewPicker(GetPickerInfo());
-                else
-                    engine::Log::error("OHHH,bad layer!!");
+        {
+            const engine::LentList<engine::Collider*> found;
+            engine::Physics::overlapSphere(thisT->position(), radis, *found, playerLayer);
+            if (!found->empty()) {
+                for (engine::Collider* collider : *found) {
+                    if (SpaceShip* ship = collider->object().getComponent<SpaceShip>())
+                        ship->AddNewPicker(GetPickerInfo());
+                    else
+                        engine::Log::error("OHHH,bad layer!!");
+                }
+                Dead(false);
             }
-            Dead(false);
         }
-        touching_ = std::move(found);
         co_await engine::nextFrame();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/LentList.h"
 #include "engine/core/Object.h"
 #include "engine/core/TypeOf.h"
 #include "engine/core/World.h"
@@ -139,15 +140,18 @@ void SpaceShip::AddNewPicker(PickerInfo picker) {
     case PickerType::GainShield:
         GainShield(picker.intValue);
         break;
-    case PickerType::InstallWeaponPlugin:
+    case PickerType::InstallWeaponPlugin: {
         if (!picker.weaponPlugin) {
             engine::Log::warning(object().name() + ": a weapon plug-in pick-up without a plug-in; ignored.");
             break;
         }
-        for (int index : GetWeaponCarriers(picker.upWCT))
+        const engine::LentList<int> indices;
+        GetWeaponCarriers(picker.upWCT, *indices);
+        for (int index : *indices)
             if (Weapon* weapon = weaponCarriers[static_cast<std::size_t>(index)].weapon.get())
                 weapon->InstallPlugin(picker.weaponPlugin);
         break;
+    }
     case PickerType::ChangeWeapon:
         ChangeWeapon(picker.newWeapon.get(), picker.upWCT);
         break;
@@ -161,13 +165,18 @@ void SpaceShip::AddNewPicker(PickerInfo picker) {
 
 std::vector<int> SpaceShip::GetWeaponCarriers(WeaponCarrierType type) const {
     std::vector<int> indices;
+    GetWeaponCarriers(type, indices);
+    return indices;
+}
+
+void SpaceShip::GetWeaponCarriers(WeaponCarrierType type, std::vector<int>& indices) const {
+    indices.clear();
     for (std::size_t i = 0; i < weaponCarriers.size(); ++i) {
         const WeaponCarrierType t = weaponCarriers[i].carrierType;
         const bool side = type == WeaponCarrierType::Side &&
                           (t == WeaponCarrierType::LeftSide || t == WeaponCarrierType::RightSide);
         if (t == type || side) indices.push_back(static_cast<int>(i));
     }
-    return indices;
 }
 
 void SpaceShip::CopyWeaponValues(const Weapon& from, Weapon& to) {
@@ -204,17 +213,20 @@ void SpaceShip::ChangeWeapon(Weapon* weapon, WeaponCarrierType targetCarrierType
         engine::Log::warning(object().name() + ": a weapon change without a weapon; ignored.");
         return;
     }
-    for (int index : GetWeaponCarriers(targetCarrierType)) {
+    const engine::LentList<int> indices;
+    GetWeaponCarriers(targetCarrierType, *indices);
+    for (int index : *indices) {
         Weapon* mounted = weaponCarriers[static_cast<std::size_t>(index)].weapon.get();
         if (!mounted) continue;
         // Running plug-ins are taken off against the values they were put on, and put on
         // again against the new ones (within the new limits), so no reversal lands on values
         // it never changed.
-        const std::vector<std::shared_ptr<WeaponPlugin>> plugins = mounted->curPlugins;
+        const engine::LentList<std::shared_ptr<WeaponPlugin>> plugins;
+        plugins->assign(mounted->curPlugins.begin(), mounted->curPlugins.end());
         mounted->ClearPlugin();
         CopyWeaponValues(*weapon, *mounted);
         RegisterWeaponTemplates(*mounted);
-        for (const std::shared_ptr<WeaponPlugin>& plugin : plugins) mounted->InstallPlugin(plugin);
+        for (const std::shared_ptr<WeaponPlugin>& plugin : *plugins) mounted->InstallPlugin(plugin);
     }
 }
 

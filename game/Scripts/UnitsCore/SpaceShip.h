@@ -41,6 +41,8 @@ public:
     void AddNewPicker(PickerInfo picker);
     // Indices of the mounts of a type, in mount order; Side also takes LeftSide and RightSide.
     std::vector<int> GetWeaponCarriers(WeaponCarrierType type) const;
+    // The same into a caller's list (cleared first).
+    void GetWeaponCarriers(WeaponCarrierType type, std::vector<int>& indices) const;
     // The mounted weapons of a type take the tuning values of `weapon`.
     void ChangeWeapon(Weapon* weapon, WeaponCarrierType targetCarrierType);
     void InstallWeapon(Weapon* weapon, int carrierIndex);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/LentList.h"
 #include "engine/core/TypeOf.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -185,19 +186,19 @@ engine::Routine Unit::AutoGainShield() {
 engine::Routine Unit::UpdateExplode(float radis, int explodeHitHoint) {
     const engine::LayerMask playerLayer = engine::LayerMask::of({GameManager::GetPlayerUnitLayer()});
     for (;;) {
-        // The kept list is taken while the damage runs scene code, and given back after.
-        std::vector<engine::Collider*> found = std::exchange(touching_, {});
-        engine::Physics::overlapSphere(thisT->position(), radis, found, playerLayer);
-        if (!found.empty()) {
-            for (engine::Collider* collider : found) {
-                if (Unit* unit = collider->object().getComponent<Unit>())
-                    unit->ApplyDamage(explodeHitHoint, false, false);
-                else
-                    engine::Log::error("OHHH,bad layer!!");
+        {
+            const engine::LentList<engine::Collider*> found;
+            engine::Physics::overlapSphere(thisT->position(), radis, *found, playerLayer);
+            if (!found->empty()) {
+                for (engine::Collider* collider : *found) {
+                    if (Unit* unit = collider->object().getComponent<Unit>())
+                        unit->ApplyDamage(explodeHitHoint, false, false);
+                    else
+                        engine::Log::error("OHHH,bad layer!!");
+                }
+                Dead(false);
             }
-            Dead(false);
         }
-        touching_ = std::move(found);
         co_await engine::nextFrame();
     }
 }

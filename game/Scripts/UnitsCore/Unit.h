@@ -78,9 +78,6 @@ protected:
     // dies without score. First pass at once.
     engine::Routine UpdateExplode(float radis, int explodeHitHoint);
 
-    // The contact tests' list, kept from frame to frame and from life to life of a pooled copy.
-    std::vector<engine::Collider*> touching_;
-
 private:
     // One life of a copy may end only once, even when two shapes of it are hit in one
     // query or the game-over list clears it while its own ram test is still running.

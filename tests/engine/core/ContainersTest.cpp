@@ -1,10 +1,12 @@
-// The engine's small containers: the queue that keeps its storage and the sorted-list set.
+// The engine's small containers: the queue that keeps its storage, the sorted-list set and
+// the lists lent for the length of a call.
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/FlatSet.h"
+#include "engine/core/LentList.h"
 #include "engine/core/RingQueue.h"
 
 namespace {
@@ -42,6 +44,52 @@ TEST(RingQueue, LetsGoOfWhatLeavesAndRemovesInOrder) {
     q.clear();
     EXPECT_TRUE(q.empty());
     EXPECT_EQ(q.begin(), q.end());
+}
+
+TEST(RingQueue, ReservedRoomKeepsTheOrderAndServesEveryItemUpToIt) {
+    engine::RingQueue<int> q;
+    for (int i = 0; i < 8; ++i) q.push_back(i);
+    for (int i = 0; i < 6; ++i) q.pop_front();
+    for (int i = 8; i < 12; ++i) q.push_back(i); // wrapped: 6..11
+    q.reserve(20);
+    EXPECT_EQ(q.capacity(), 20u);
+    EXPECT_EQ(contents(q), (std::vector<int>{6, 7, 8, 9, 10, 11}));
+    for (int i = 12; i < 26; ++i) q.push_back(i); // up to the room: no growth
+    EXPECT_EQ(q.capacity(), 20u);
+    EXPECT_EQ(q.front(), 6);
+    EXPECT_EQ(q.size(), 20u);
+    q.reserve(4); // less than there is: nothing changes
+    EXPECT_EQ(q.capacity(), 20u);
+    q.push_back(26); // past it: doubles
+    EXPECT_EQ(q.capacity(), 40u);
+    EXPECT_EQ(q[20], 26);
+}
+
+TEST(LentList, EachDepthHasItsOwnListEmptyWhenLentAndKeptWithItsRoom) {
+    const int* outerRoom = nullptr;
+    const int* innerRoom = nullptr;
+    {
+        const engine::LentList<int> outer;
+        EXPECT_TRUE(outer->empty());
+        outer->assign(100, 1);
+        outerRoom = outer->data();
+        {
+            const engine::LentList<int> inner; // borrowed while the outer one is out
+            EXPECT_TRUE(inner->empty());
+            EXPECT_NE(&*inner, &*outer);
+            inner->assign(50, 2);
+            innerRoom = inner->data();
+        }
+        EXPECT_EQ(outer->size(), 100u); // the inner lease left the outer list alone
+        EXPECT_EQ(outer->back(), 1);
+    }
+    const engine::LentList<int> again; // the outer depth's list again, emptied, room kept
+    EXPECT_TRUE(again->empty());
+    EXPECT_GE(again->capacity(), 100u);
+    EXPECT_EQ(again->data(), outerRoom);
+    const engine::LentList<int> second;
+    EXPECT_GE(second->capacity(), 50u);
+    EXPECT_EQ(second->data(), innerRoom);
 }
 
 TEST(FlatSet, HoldsEachValueOnceInAscendingOrder) {
