@@ -18,7 +18,10 @@ class LentList {
 public:
     LentList() {
         Store& store = storeOfThread();
-        if (store.depth == store.lists.size()) store.lists.push_back(std::make_unique<std::vector<T>>());
+        if (store.depth == store.lists.size()) {
+            store.lists.push_back(std::make_unique<std::vector<T>>());
+            store.lists.back()->reserve(kFirstRoom);
+        }
         list_ = store.lists[store.depth++].get();
     }
     ~LentList() {
@@ -32,6 +35,9 @@ public:
     std::vector<T>* operator->() const { return list_; }
 
 private:
+    // Room taken with a depth's list, enough for most calls: the list seldom grows in play.
+    static constexpr std::size_t kFirstRoom = 32;
+
     struct Store {
         std::vector<std::unique_ptr<std::vector<T>>> lists;
         std::size_t depth = 0;

@@ -2,6 +2,8 @@
 
 #include "engine/time/RoutineScheduler.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <new>
 
 namespace engine {
@@ -11,6 +13,9 @@ namespace {
 // frame holds the link to the next one, so giving one back never takes from the heap.
 constexpr std::size_t kClassBytes = 64;
 constexpr std::size_t kClasses = 64;
+// A class that runs dry takes room for several frames at once (about this much), so a game
+// that runs more routines at a time than ever before seldom goes to the heap for them.
+constexpr std::size_t kSlabBytes = 16 * 1024;
 
 struct FreeFrame {
     FreeFrame* next;
@@ -20,6 +25,8 @@ static_assert(sizeof(FreeFrame) <= kClassBytes);
 // Plain pointers, never destroyed: frames freed during static destruction still have
 // somewhere to go.
 FreeFrame* freeFrames[kClasses] = {};
+
+void give(std::size_t cls, void* frame) { freeFrames[cls] = ::new (frame) FreeFrame{freeFrames[cls]}; }
 } // namespace
 
 void* Routine::promise_type::operator new(std::size_t size) {
@@ -29,7 +36,11 @@ void* Routine::promise_type::operator new(std::size_t size) {
         freeFrames[cls] = frame->next;
         return frame;
     }
-    return ::operator new(cls* kClassBytes);
+    const std::size_t bytes = cls * kClassBytes;
+    const std::size_t count = std::max<std::size_t>(1, kSlabBytes / bytes);
+    auto* slab = static_cast<std::byte*>(::operator new(count* bytes));
+    for (std::size_t i = count - 1; i > 0; --i) give(cls, slab + i * bytes);
+    return slab;
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
@@ -38,7 +49,7 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
         ::operator delete(frame);
         return;
     }
-    freeFrames[cls] = ::new (frame) FreeFrame{freeFrames[cls]};
+    give(cls, frame);
 }
 
 bool RoutineHandle::running() const {

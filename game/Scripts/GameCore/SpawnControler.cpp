@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/LentList.h"
 #include "engine/core/Object.h"
 #include "engine/core/ProcessReset.h"
 #include "engine/core/TypeOf.h"
@@ -148,9 +149,12 @@ void SpawnControler::EraseEntry(const engine::Ref<engine::Transform>& entry) {
 
 void SpawnControler::SweepPass(engine::Transform* spare) {
     // A snapshot: receivers of "CLEAROBJECT" may add or remove entries while the pass runs.
-    // It lives in sweepEntries_ between passes, so its room is kept (a pass started from
-    // inside a pass takes a fresh list).
-    std::vector<engine::Ref<engine::Transform>> entries = std::move(sweepEntries_);
+    // Its room at least doubles when it grows, as the registry does with the crowd, instead
+    // of fitting each larger snapshot.
+    const engine::LentList<engine::Ref<engine::Transform>> lent;
+    std::vector<engine::Ref<engine::Transform>>& entries = *lent;
+    if (deleteableObjects.size() > entries.capacity())
+        entries.reserve(std::max(deleteableObjects.size(), 2 * entries.capacity()));
     entries.assign(deleteableObjects.begin(), deleteableObjects.end());
     for (const engine::Ref<engine::Transform>& entry : entries) {
         engine::Transform* pose = entry.get();
@@ -168,8 +172,6 @@ void SpawnControler::SweepPass(engine::Transform* spare) {
         pose->object().sendMessage("CLEAROBJECT", engine::SendMode::DontRequireReceiver);
         EraseEntry(entry);
     }
-    entries.clear();
-    sweepEntries_ = std::move(entries);
 }
 
 engine::Routine SpawnControler::ClearScene() {

@@ -115,8 +115,7 @@ private:
     // Drops the first registry entry that names the same object as `entry` (or a stale one).
     void EraseEntry(const engine::Ref<engine::Transform>& entry);
 
-    std::vector<engine::Ref<engine::Transform>> sweepEntries_; // the sweep's snapshot, kept for its room
-    std::vector<int> reportedIDs_;                             // bad group IDs already reported
+    std::vector<int> reportedIDs_; // bad group IDs already reported
     bool reportedNoAsteroid_ = false;
     bool spawning_ = false; // from Initialise to StopSpawn
 };
