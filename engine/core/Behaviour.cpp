@@ -14,6 +14,7 @@ void Behaviour::setEnabled(bool enabled) {
     Object& o = object();
     if (o.isTemplate() || !o.activeInHierarchy()) return;
     World& w = o.world();
+    w.activationChanged(o);
     // The world's helpers fire onEnable/onDisable when the state really changes.
     if (enabled)
         w.refreshActivation(o);

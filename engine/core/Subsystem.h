@@ -26,8 +26,8 @@ public:
     virtual void componentDestroyed(Component& component) { (void)component; }
     // Called when an object's layer changes.
     virtual void layerChanged(Object& object) { (void)object; }
-    // Called when an object becomes active or inactive in the hierarchy, before any of its
-    // behaviours hears of it.
+    // Called when an object becomes active or inactive in the hierarchy, or one of its
+    // behaviours is switched on or off, before any behaviour hears of it.
     virtual void activationChanged(Object& object) { (void)object; }
 
 protected:

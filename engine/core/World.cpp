@@ -70,6 +70,10 @@ void World::layerChanged(Object& object) {
     for (auto& s : subsystems_) s.subsystem->layerChanged(object);
 }
 
+void World::activationChanged(Object& object) {
+    for (auto& s : subsystems_) s.subsystem->activationChanged(object);
+}
+
 bool World::isEditor() { return editorFlag; }
 void World::setEditor(bool editor) { editorFlag = editor; }
 
@@ -261,7 +265,11 @@ void World::destroyNow(Object& object) {
     for (auto& r : refs) {
         Object* o = r.get();
         if (!o) continue;
-        o->activeInHierarchy_ = false;
+        if (o->activeInHierarchy_) {
+            o->activeInHierarchy_ = false;
+            // One object at a time: its hooks run before the next one's flag changes.
+            activationChanged(*o);
+        }
         for (std::size_t i = 0; i < o->components_.size(); ++i)
             if (Behaviour* b = asBehaviour(o->components_[i].get())) disableBehaviour(*b);
     }

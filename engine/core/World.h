@@ -116,6 +116,7 @@ public:
     // Internal: used by Object and Behaviour.
     void refreshActivation(Object& root);
     void layerChanged(Object& object);
+    void activationChanged(Object& object);
     void registerComponent(Object& object, Component& component);
 
 private:

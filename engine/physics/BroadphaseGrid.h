@@ -5,17 +5,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/LayerMask.h"
 #include "engine/math/Bounds.h"
+#include "engine/math/Lanes.h"
 #include "engine/math/MathTypes.h"
 #include "engine/math/Vector.h"
 
@@ -61,6 +59,9 @@ public:
     // The same ids handed one by one to fn(id), which returns false to stop the search.
     template <typename Visit>
     void visit(const Bounds& box, LayerMask mask, Visit&& fn, std::size_t minCells = 64) const;
+    // The same ids written to out, which has room for every id filed and a group of four more
+    // (written past the end); gives how many.
+    std::size_t collect(const Bounds& box, LayerMask mask, int* out, std::size_t minCells = 64) const;
     template <typename Visit>
     void visitAll(LayerMask mask, Visit&& fn) const;
     // Appends every id (of the mask's layers).
@@ -107,21 +108,10 @@ private:
     };
     // Four records abreast. An empty lane has no layer and an inside-out box, so it never
     // passes a test.
-    using Lanes = float __attribute__((vector_size(16)));
-    using LaneInts = std::int32_t __attribute__((vector_size(16)));
     struct alignas(16) Group {
         Lanes minX, minY, minZ, maxX, maxY, maxZ;
         LaneInts layerBit, id;
     };
-    static constexpr int kLanes = 4;
-    // A lane of each that passes (-1) sets its bit.
-    static unsigned laneBits(LaneInts pass) {
-#if defined(__SSE2__)
-        return static_cast<unsigned>(_mm_movemask_ps(reinterpret_cast<__m128>(pass)));
-#else
-        return static_cast<unsigned>((pass[0] & 1) | (pass[1] & 2) | (pass[2] & 4) | (pass[3] & 8));
-#endif
-    }
     // For each set of passing lanes: those lanes first, in order, and how many.
     struct Packing {
         std::uint8_t lane[kLanes];
@@ -189,16 +179,18 @@ private:
     // Writes a record into its packed row, unless that row waits to be packed anyway.
     void writeThrough(int cell, int index, const Record& r);
     void packRows() const;
-    static Lanes loadLanes(const float* at) {
-        Lanes v;
-        __builtin_memcpy(&v, at, sizeof v);
-        return v;
-    }
-    static LaneInts loadLanes(const std::int32_t* at) {
-        LaneInts v;
-        __builtin_memcpy(&v, at, sizeof v);
-        return v;
-    }
+    // How a query for the box goes: nothing, every id of the mask's layers, or the large list
+    // and the cells lo to hi.
+    enum class Reach { Nothing,
+                       Everything,
+                       Cells };
+    Reach reach(const Bounds& box, LayerMask mask, std::size_t minCells, glm::ivec3& lo, glm::ivec3& hi) const;
+    // The ids of the mask's layers in the cells lo to hi whose boxes meet the box from mn to mx,
+    // written from out[n] on (four at a time, n counting those that pass); once n is past limit,
+    // flush() empties out or ends the scan with false.
+    template <typename Flush>
+    bool scan(Vec3 mn, Vec3 mx, glm::ivec3 lo, glm::ivec3 hi, std::uint32_t mask, int* out, int& n, int limit,
+              Flush&& flush) const;
 
     float cellSize_;
     Region region_;
@@ -265,24 +257,27 @@ void BroadphaseGrid::visitAll(LayerMask mask, Visit&& fn) const {
             if (!fn(id)) return;
 }
 
+inline BroadphaseGrid::Reach BroadphaseGrid::reach(const Bounds& box, LayerMask mask, std::size_t minCells,
+                                                   glm::ivec3& lo, glm::ivec3& hi) const {
+    const Vec3 mn = box.min(), mx = box.max();
+    if (!isFinite(mn) || !isFinite(mx)) return Reach::Everything;
+    if (!cellRange(mn, mx, lo, hi)) return Reach::Nothing;
+    // A box over more cells than the mask's layers have ids: a full scan is cheaper.
+    const std::size_t cells = cellCount(lo, hi);
+    return cells > minCells && cells > count(mask) ? Reach::Everything : Reach::Cells;
+}
+
 template <typename Visit>
 void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::size_t minCells) const {
-    const Vec3 mn = box.min(), mx = box.max();
-    glm::ivec3 lo{0}, hi{-1};
-    const bool boxFinite = isFinite(mn) && isFinite(mx);
-    const bool anyCells = boxFinite && cellRange(mn, mx, lo, hi);
-    // A box over more cells than the mask's layers have ids: a full scan is cheaper.
-    if (!boxFinite || (anyCells && cellCount(lo, hi) > minCells && cellCount(lo, hi) > count(mask))) {
+    glm::ivec3 lo, hi;
+    const Reach how = reach(box, mask, minCells, lo, hi);
+    if (how == Reach::Everything) {
         visitAll(mask, fn);
         return;
     }
     for (const Record& r : large_)
         if ((r.layerBit & mask.bits) && !fn(r.id)) return;
-    if (!anyCells) return;
-    const Lanes qMinX = {mn.x, mn.x, mn.x, mn.x}, qMinY = {mn.y, mn.y, mn.y, mn.y}, qMinZ = {mn.z, mn.z, mn.z, mn.z};
-    const Lanes qMaxX = {mx.x, mx.x, mx.x, mx.x}, qMaxY = {mx.y, mx.y, mx.y, mx.y}, qMaxZ = {mx.z, mx.z, mx.z, mx.z};
-    const auto m = static_cast<std::int32_t>(mask.bits);
-    const LaneInts qMask = {m, m, m, m};
+    if (how == Reach::Nothing) return;
     // Passing ids are gathered without a branch on each (whether one passes is as good as
     // random) and handed out in batches.
     constexpr int kBatch = 64;
@@ -294,44 +289,74 @@ void BroadphaseGrid::visit(const Bounds& box, LayerMask mask, Visit&& fn, std::s
         n = 0;
         return true;
     };
+    if (scan(box.min(), box.max(), lo, hi, mask.bits, batch, n, kBatch, flush)) flush();
+}
+
+inline std::size_t BroadphaseGrid::collect(const Bounds& box, LayerMask mask, int* out, std::size_t minCells) const {
+    glm::ivec3 lo, hi;
+    const Reach how = reach(box, mask, minCells, lo, hi);
+    int n = 0;
+    if (how == Reach::Everything) {
+        visitAll(mask, [&](int id) {
+            out[n++] = id;
+            return true;
+        });
+        return static_cast<std::size_t>(n);
+    }
+    for (const Record& r : large_)
+        if (r.layerBit & mask.bits) out[n++] = r.id;
+    if (how == Reach::Cells)
+        scan(box.min(), box.max(), lo, hi, mask.bits, out, n, std::numeric_limits<int>::max(), [] { return true; });
+    return static_cast<std::size_t>(n);
+}
+
+template <typename Flush>
+bool BroadphaseGrid::scan(Vec3 mn, Vec3 mx, glm::ivec3 lo, glm::ivec3 hi, std::uint32_t mask, int* out, int& n,
+                          int limit, Flush&& flush) const {
+    const Lanes qMinX = allLanes(mn.x), qMinY = allLanes(mn.y), qMinZ = allLanes(mn.z);
+    const Lanes qMaxX = allLanes(mx.x), qMaxY = allLanes(mx.y), qMaxZ = allLanes(mx.z);
+    const auto m = static_cast<std::int32_t>(mask);
+    const LaneInts qMask = {m, m, m, m};
     if (!staleRows_.empty()) packRows();
-    // On a play plane the query's height often spans every box's: then the test skips it.
-    const LaneInts first = {0, 1, 2, 3};
     const float *minX = packedBounds_[0].data(), *maxX = packedBounds_[1].data();
     const float *minZ = packedBounds_[2].data(), *maxZ = packedBounds_[3].data();
     const float *minY = packedBounds_[4].data(), *maxY = packedBounds_[5].data();
     const std::int32_t* layerBits = packedLayers_.data();
     const std::int32_t* ids = packedIds_.data();
-    const auto scan = [&](auto testY) {
+    const LaneInts first = {0, 1, 2, 3};
+    const auto run = [&](auto testY) {
+        const auto rowBase = static_cast<std::size_t>(region_.dims.x) + 1;
         for (int z = lo.z; z <= hi.z; ++z)
             for (int y = lo.y; y <= hi.y; ++y) {
                 const std::size_t row = static_cast<std::size_t>(y) +
                                         static_cast<std::size_t>(region_.dims.y) * static_cast<std::size_t>(z);
-                const int* starts = rowStarts_.data() + row * (static_cast<std::size_t>(region_.dims.x) + 1);
                 // A row without the mask's layers is left out.
-                if (!(rowLayers_[row] & mask.bits)) continue;
-                const int begin = starts[lo.x];
-                const int end = starts[hi.x + 1];
+                if (!(rowLayers_[row] & mask)) continue;
+                const int* starts = rowStarts_.data() + row * rowBase;
+                const int begin = starts[lo.x], end = starts[hi.x + 1];
+                // Four records at a time from any place in the run, the lanes past its end
+                // masked off.
                 const LaneInts endLanes = {end, end, end, end};
-                for (int i = begin; i < end; i += kLanes) {
-                    const auto at = static_cast<std::size_t>(i);
-                    LaneInts pass = (loadLanes(minX + at) <= qMaxX) & (loadLanes(maxX + at) >= qMinX) &
-                                    (loadLanes(minZ + at) <= qMaxZ) & (loadLanes(maxZ + at) >= qMinZ) &
-                                    ((loadLanes(layerBits + at) & qMask) != 0) & (first + i < endLanes);
+                for (int at = begin; at < end; at += kLanes) {
+                    const auto i = static_cast<std::size_t>(at);
+                    LaneInts pass = (loadLanes(minX + i) <= qMaxX) & (loadLanes(maxX + i) >= qMinX) &
+                                    (loadLanes(minZ + i) <= qMaxZ) & (loadLanes(maxZ + i) >= qMinZ) &
+                                    ((loadLanes(layerBits + i) & qMask) != 0) & (first + at < endLanes);
                     if constexpr (decltype(testY)::value)
-                        pass &= (loadLanes(minY + at) <= qMaxY) & (loadLanes(maxY + at) >= qMinY);
+                        pass &= (loadLanes(minY + i) <= qMaxY) & (loadLanes(maxY + i) >= qMinY);
                     // The passing lanes to the front, in order: four stores that do not wait
                     // on each other, then one count.
                     const Packing& p = kPacking[laneBits(pass)];
-                    for (int k = 0; k < kLanes; ++k) batch[n + k] = ids[at + p.lane[k]];
+                    for (int k = 0; k < kLanes; ++k) out[n + k] = ids[i + p.lane[k]];
                     n += p.count;
-                    if (n > kBatch && !flush()) return false;
+                    if (n > limit && !flush()) return false;
                 }
             }
         return true;
     };
+    // On a play plane the query's height often spans every box's: then the test skips it.
     const bool spansY = mn.y <= lowestTop_ && mx.y >= highestBottom_;
-    if (spansY ? scan(std::false_type{}) : scan(std::true_type{})) flush();
+    return spansY ? run(std::false_type{}) : run(std::true_type{});
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "engine/core/Object.h"
@@ -153,8 +154,9 @@ void PhysicsWorld::layerChanged(Object& object) {
 }
 
 void PhysicsWorld::activationChanged(Object& object) {
-    // Told before any behaviour runs, so no query can miss a collider that just came alive.
-    // Only its place in the grid changes: its cached shape stands.
+    // Told as the flags change, before any behaviour runs, so every query (each starts with a
+    // refresh) sees the grid as the flags are. Only its place in the grid changes: its cached
+    // shape stands.
     auto it = watches_.find(&object.transform());
     if (it == watches_.end()) return;
     for (int slot : it->second->slots) {
@@ -172,7 +174,7 @@ void PhysicsWorld::markDirty(int slot) {
     dirty_.push_back(slot);
 }
 
-void PhysicsWorld::refresh() {
+void PhysicsWorld::refreshDirty() {
     for (int slot : dirty_) {
         Entry& e = entries_[slot];
         if (!e.collider || !e.dirty) continue;
@@ -190,15 +192,16 @@ void PhysicsWorld::refresh() {
         Entry& e = entries_[slot];
         if (!e.refile) continue;
         e.refile = false;
-        if (e.collider && e.collider->object().activeInHierarchy() != grid_.contains(slot)) file(slot, e);
+        if (e.collider && live(*e.collider) != grid_.contains(slot)) file(slot, e);
     }
     refile_.clear();
 }
 
 void PhysicsWorld::file(int slot, const Entry& e) {
-    // Queries never find a collider of an inactive object; leaving it out of the grid keeps
-    // the idle copies of pools, which gather where they were last used, out of every scan.
-    if (e.collider->object().activeInHierarchy())
+    // Queries never find a collider switched off or of an inactive object; leaving it out of
+    // the grid keeps the idle copies of pools, which gather where they were last used, out of
+    // every scan, and spares the queries a look at each hit's collider and object.
+    if (live(*e.collider))
         grid_.set(slot, e.bounds, e.layer);
     else
         grid_.remove(slot);
@@ -225,11 +228,11 @@ bool PhysicsWorld::accepts(const Collider& c, LayerMask mask, QueryTriggers trig
     if (!c.enabled()) return false;
     const Object& o = c.object();
     if (!o.activeInHierarchy() || !mask.contains(o.layer())) return false;
-    if (c.isTrigger) {
-        if (triggers == QueryTriggers::Ignore) return false;
-        if (triggers == QueryTriggers::UseGlobal && !queriesHitTriggers_) return false;
-    }
-    return true;
+    return !c.isTrigger || hitsTriggers(triggers);
+}
+
+bool PhysicsWorld::hitsTriggers(QueryTriggers triggers) const {
+    return triggers != QueryTriggers::Ignore && (triggers != QueryTriggers::UseGlobal || queriesHitTriggers_);
 }
 
 void PhysicsWorld::candidates(const Bounds& box, LayerMask mask, std::vector<int>& out) {
@@ -240,19 +243,11 @@ void PhysicsWorld::candidates(const Bounds& box, LayerMask mask, std::vector<int
         grid_.all(mask, out);
 }
 
-inline bool PhysicsWorld::touchesSphere(int slot, Vec3 center, float radius) const {
+inline bool PhysicsWorld::touchesSphere(int slot, const WorldShape::QuickSphereTest& sphere) const {
     const Probe& p = probes_[static_cast<std::size_t>(slot)];
-    if (p.radius >= 0.0f) return WorldShape::sphereOverlapsSphereQuick(p.center, p.radius, center, radius);
+    if (p.radius >= 0.0f) return sphere(p.center, p.radius);
     const Entry& e = entries_[static_cast<std::size_t>(slot)];
-    return e.collider && e.valid && e.shape.overlapsSphere(center, radius);
-}
-
-template <typename Visit>
-void PhysicsWorld::visitCandidates(const Bounds& box, LayerMask mask, Visit&& fn) const {
-    if (useBroadphase_)
-        grid_.visit(box, mask, fn);
-    else
-        grid_.visitAll(mask, fn);
+    return e.collider && e.valid && e.shape.overlapsSphere(sphere.center, sphere.radius);
 }
 
 template <typename Test>
@@ -315,28 +310,14 @@ void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider
     out.clear();
     if (!(radius >= 0.0f) || !isFinite(center)) return;
     refresh();
-    // Whether a candidate touches is as good as random, and a branch on it would often guess
-    // wrong: every slot is written and kept when it passes. The grid hands out a slot at most
-    // once, so the lists never need more room than there are slots.
-    const std::size_t room = probes_.size();
-    if (touched_.size() < room) {
-        touched_.resize(room);
-        found_.resize(room);
-    }
-    int* touched = touched_.data();
-    std::size_t n = 0;
-    // The shape first: the filters read the collider and its object.
-    visitCandidates(Bounds{center, Vec3(radius)}, mask, [&](int slot) {
-        touched[n] = slot;
-        n += touchesSphere(slot, center, radius) ? 1 : 0;
-        return n < room;
-    });
-    auto* found = found_.data();
-    std::size_t hits = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Probe& p = probes_[static_cast<std::size_t>(touched[i])];
-        if (accepts(*p.collider, mask, triggers)) found[hits++] = {p.serial, p.collider};
-    }
+    const std::size_t n = gatherCandidates(Bounds{center, Vec3(radius)}, mask);
+    Found* found = found_.data();
+    std::size_t hits = keepTouching(n, WorldShape::QuickSphereTest(center, radius), found);
+    // The grid hands out only colliders that are on, on active objects of the mask's layers:
+    // what is left, for a query that leaves triggers out, is the trigger flag.
+    if (!hitsTriggers(triggers))
+        hits = static_cast<std::size_t>(
+            std::remove_if(found, found + hits, [](const Found& f) { return f.second->isTrigger; }) - found);
     out.resize(hits);
     if (hits > 16) {
         std::sort(found, found + hits);
@@ -344,12 +325,10 @@ void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider
         return;
     }
     // Creation order. For a few, each one's place is the count of those before it, found
-    // without branches (as std::sort orders the pairs).
+    // without branches; no two colliders share a creation serial.
     for (std::size_t i = 0; i < hits; ++i) {
         std::size_t place = 0;
-        for (std::size_t j = 0; j < hits; ++j)
-            place += static_cast<std::size_t>((found[j].first < found[i].first) |
-                                              ((found[j].first == found[i].first) & (found[j].second < found[i].second)));
+        for (std::size_t j = 0; j < hits; ++j) place += static_cast<std::size_t>(found[j].first < found[i].first);
         out[place] = found[i].second;
     }
 }
@@ -357,12 +336,84 @@ void PhysicsWorld::overlapSphere(Vec3 center, float radius, std::vector<Collider
 bool PhysicsWorld::checkSphere(Vec3 center, float radius, LayerMask mask, QueryTriggers triggers) {
     if (!(radius >= 0.0f) || !isFinite(center)) return false;
     refresh();
+    // One at a time: most answers come before every candidate is tested.
+    const bool anyTrigger = hitsTriggers(triggers);
+    const WorldShape::QuickSphereTest sphere(center, radius);
     bool hit = false;
-    visitCandidates(Bounds{center, Vec3(radius)}, mask, [&](int slot) {
-        hit = touchesSphere(slot, center, radius) && accepts(*probes_[static_cast<std::size_t>(slot)].collider, mask, triggers);
+    const auto test = [&](int slot) {
+        hit = touchesSphere(slot, sphere) && (anyTrigger || !probes_[static_cast<std::size_t>(slot)].collider->isTrigger);
         return !hit;
-    });
+    };
+    if (useBroadphase_)
+        grid_.visit(Bounds{center, Vec3(radius)}, mask, test);
+    else
+        grid_.visitAll(mask, test);
     return hit;
+}
+
+std::size_t PhysicsWorld::gatherCandidates(const Bounds& box, LayerMask mask) {
+    // The grid hands out a slot at most once, so the lists never need more room than there
+    // are slots (and a group of lanes past the end, which the tests below read and write).
+    const std::size_t room = probes_.size();
+    if (candidates_.size() < room + kLanes) {
+        candidates_.resize(room + kLanes);
+        found_.resize(room + kLanes);
+    }
+    int* slots = candidates_.data();
+    std::size_t n = 0;
+    if (useBroadphase_) {
+        n = grid_.collect(box, mask, slots);
+    } else {
+        grid_.visitAll(mask, [&](int slot) {
+            slots[n++] = slot;
+            return true;
+        });
+    }
+    const int any = n > 0 ? slots[0] : 0;
+    for (int k = 0; k < kLanes; ++k) slots[n + static_cast<std::size_t>(k)] = any;
+    return n;
+}
+
+std::size_t PhysicsWorld::keepTouching(std::size_t n, const WorldShape::QuickSphereTest& sphere, Found* found) const {
+    static_assert(offsetof(Probe, radius) == 3 * sizeof(float), "a probe starts with its sphere");
+    const int* slots = candidates_.data();
+    const Probe* probes = probes_.data();
+    std::size_t hits = 0;
+    // Whether a candidate touches is as good as random, and a branch on it would often guess
+    // wrong: four are tested at once, and every one is written and kept when it passes.
+    for (std::size_t i = 0; i < n; i += kLanes) {
+        const Probe* p[kLanes];
+        Lanes sphereOf[kLanes];
+        for (int k = 0; k < kLanes; ++k) {
+            p[k] = probes + slots[i + static_cast<std::size_t>(k)];
+            __builtin_memcpy(&sphereOf[k], p[k], sizeof(Lanes));
+        }
+        // From a centre and radius per lane to one lane vector per axis.
+        const Lanes ab = __builtin_shufflevector(sphereOf[0], sphereOf[1], 0, 4, 1, 5);
+        const Lanes cd = __builtin_shufflevector(sphereOf[2], sphereOf[3], 0, 4, 1, 5);
+        const Lanes abHigh = __builtin_shufflevector(sphereOf[0], sphereOf[1], 2, 6, 3, 7);
+        const Lanes cdHigh = __builtin_shufflevector(sphereOf[2], sphereOf[3], 2, 6, 3, 7);
+        LaneInts in, sure;
+        sphere.four(__builtin_shufflevector(ab, cd, 0, 1, 4, 5), __builtin_shufflevector(ab, cd, 2, 3, 6, 7),
+                    __builtin_shufflevector(abHigh, cdHigh, 0, 1, 4, 5),
+                    __builtin_shufflevector(abHigh, cdHigh, 2, 3, 6, 7), in, sure);
+        const unsigned valid = n - i >= kLanes ? (1u << kLanes) - 1 : (1u << (n - i)) - 1;
+        unsigned touching = laneBits(in) & valid;
+        // Other shapes, and spheres within a hair of touching: one at a time.
+        if (const unsigned ask = ~laneBits(sure) & valid) [[unlikely]] {
+            for (int k = 0; k < kLanes; ++k) {
+                const unsigned bit = 1u << k;
+                if (!(ask & bit)) continue;
+                touching &= ~bit;
+                if (touchesSphere(slots[i + static_cast<std::size_t>(k)], sphere)) touching |= bit;
+            }
+        }
+        for (int k = 0; k < kLanes; ++k) {
+            found[hits] = {p[k]->serial, p[k]->collider};
+            hits += (touching >> k) & 1u;
+        }
+    }
+    return hits;
 }
 
 namespace {
@@ -569,8 +620,8 @@ void PhysicsWorld::findTriggerEntries() {
     std::vector<int> near;
     for (std::size_t s = 0; s < entries_.size(); ++s) {
         const Entry& e = entries_[s];
-        // Refreshed, the grid holds the colliders of active objects only: the idle copies of
-        // pools are passed over without a look at their colliders.
+        // Refreshed, the grid holds only the colliders that are on, of active objects: the idle
+        // copies of pools are passed over without a look at their colliders.
         if (!e.collider || !e.valid || !grid_.contains(static_cast<int>(s))) continue;
         if (!e.collider->isTrigger || !live(*e.collider)) continue;
         Collider& trigger = *e.collider;

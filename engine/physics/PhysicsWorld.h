@@ -28,11 +28,11 @@ class Transform;
 // facade).
 //
 // Queries see the poses as they are at the moment of the query: the grid is refreshed from the
-// colliders whose pose or shape changed since the last query. It holds only the colliders of
-// active objects, so idle pooled copies cost a query nothing. Colliders switched off, or on
-// inactive objects, are never found; the object's layer must be in the query's mask. Lists come
-// in collider creation order; ray hits in order of distance. A ray (or cast sphere) that starts
-// inside a volume does not hit that volume.
+// colliders whose pose or shape changed since the last query. It holds only the colliders that
+// are on, of active objects, so idle pooled copies cost a query nothing: colliders switched
+// off, or on inactive objects, are never found. The object's layer must be in the query's mask.
+// Lists come in collider creation order; ray hits in order of distance. A ray (or cast sphere)
+// that starts inside a volume does not hit that volume.
 //
 // Trigger entries: after each physics step, every pair of live colliders that overlap, of which
 // at least one is a trigger, at least one has a rigid body (dynamic or kinematic, also on a
@@ -87,7 +87,7 @@ public:
     std::vector<Collider*> collidersOf(const RigidBody& body) const;
     void collidersOf(const RigidBody& body, std::vector<Collider*>& out) const;
     std::size_t colliderCount() const { return colliderCount_; }
-    // Of the mask's layers, on active objects (as of the last query).
+    // Of the mask's layers, switched on and on active objects (as of the last query).
     std::size_t colliderCount(LayerMask mask) const { return grid_.count(mask); }
 
     // A collider's shape as the queries test it, for a caller that runs many tests at once.
@@ -124,7 +124,7 @@ private:
         int layer = 0;      // the object's, as filed in the grid
         bool valid = false; // a finite shape; a broken pose takes part in nothing
         bool dirty = false;
-        bool refile = false; // its object's activation changed: in or out of the grid
+        bool refile = false; // it or its object was switched on or off: in or out of the grid
     };
     // What an overlap test reads of a slot, packed apart from the entry: the sphere of a
     // sphere collider with a valid pose (a negative radius for every other slot), and what a
@@ -136,6 +136,7 @@ private:
         std::uint64_t serial = 0;
     };
     struct Watch;
+    using Found = std::pair<std::uint64_t, Collider*>;
     struct Pair {
         std::uint64_t lowSerial, lowActivation, highSerial, highActivation;
         friend auto operator<=>(const Pair&, const Pair&) = default;
@@ -146,19 +147,27 @@ private:
     };
 
     void markDirty(int slot);
-    void refresh();
-    // Puts a slot in the grid with its cached bounds while its object is active, takes it out
-    // while not.
+    // Every query starts here; most find nothing to do.
+    void refresh() {
+        if (!dirty_.empty() || !refile_.empty()) refreshDirty();
+    }
+    void refreshDirty();
+    // Puts a slot in the grid with its cached bounds while its collider is on and its object
+    // active, takes it out while not.
     void file(int slot, const Entry& e);
     void removeCollider(Collider& collider);
     bool accepts(const Entry& e, LayerMask mask, QueryTriggers triggers) const;
     bool accepts(const Collider& c, LayerMask mask, QueryTriggers triggers) const;
+    // Whether a query with these triggers finds trigger volumes.
+    bool hitsTriggers(QueryTriggers triggers) const;
     // The exact overlap test of a slot's shape with a sphere.
-    bool touchesSphere(int slot, Vec3 center, float radius) const;
-    // Hands fn(slot) every slot of the mask's layers whose bounds may meet the box; fn returns
-    // false to stop.
-    template <typename Visit>
-    void visitCandidates(const Bounds& box, LayerMask mask, Visit&& fn) const;
+    bool touchesSphere(int slot, const WorldShape::QuickSphereTest& sphere) const;
+    // The candidates of an overlap test into candidates_ (followed by copies of the first up
+    // to a group of lanes); gives how many.
+    std::size_t gatherCandidates(const Bounds& box, LayerMask mask);
+    // Writes to found the serial and collider of each candidate that meets the sphere, in
+    // candidate order; gives how many.
+    std::size_t keepTouching(std::size_t n, const WorldShape::QuickSphereTest& sphere, Found* found) const;
     bool collides(int layerA, int layerB) const;
     // Candidate slots of the mask's layers near a box: from the grid, or every collider of a
     // layer when that is cheaper.
@@ -197,8 +206,9 @@ private:
     std::vector<RigidBody*> bodies_; // registration order; null once destroyed
     std::vector<Pair> touching_;     // sorted, from the last step
     std::vector<int> scratch_;
-    std::vector<int> touched_; // overlap tests: the slots that touch
-    std::vector<std::pair<std::uint64_t, Collider*>> found_;
+    // Overlap tests: the candidates, and the serial and collider of those that touch.
+    std::vector<int> candidates_;
+    std::vector<Found> found_;
 };
 
 } // namespace engine

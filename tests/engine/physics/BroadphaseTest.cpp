@@ -188,8 +188,9 @@ TEST(PhysicsGrid, FilesRefilesAndForgets) {
 }
 
 // Boxes on a plane, as in play: moves within a cell, to another cell of the same row and to
-// other rows, layer changes and removals, each followed by queries, which must see every box
-// where it is now, once.
+// other rows, layer changes and removals, each followed by queries (in cells and over
+// everything, handing ids to a list or one by one), which must see every box where it is now,
+// once.
 TEST(PhysicsGrid, QueriesFollowEveryKindOfChange) {
     engine::BroadphaseGrid grid(2.0f);
     std::mt19937 rng(77);
@@ -217,10 +218,16 @@ TEST(PhysicsGrid, QueriesFollowEveryKindOfChange) {
     };
     const auto check = [&](int queries) {
         for (int q = 0; q < queries; ++q) {
-            const engine::Bounds box{{uniform(-2, 42), 0, uniform(-2, 42)}, Vec3(uniform(0.5f, 3), 1, uniform(0.5f, 3))};
+            // Every tenth query covers the whole plane: the grid may hand out every id then.
+            const bool whole = q % 10 == 9;
+            const Vec3 half = whole ? Vec3(30, 1, 30) : Vec3(uniform(0.5f, 3), 1, uniform(0.5f, 3));
+            const engine::Bounds box{{uniform(-2, 42), 0, uniform(-2, 42)}, half};
             const LayerMask mask{static_cast<std::uint32_t>(rng() & 0x3f)};
             std::vector<int> out;
             grid.query(box, mask, out);
+            std::vector<int> collected(boxes.size() + 4);
+            collected.resize(grid.collect(box, mask, collected.data()));
+            EXPECT_EQ(collected, out);
             std::vector<int> sorted = out;
             std::sort(sorted.begin(), sorted.end());
             ASSERT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "an id twice";
@@ -232,7 +239,7 @@ TEST(PhysicsGrid, QueriesFollowEveryKindOfChange) {
                 if (wanted && meets(b.bounds, box, -0.01f)) {
                     EXPECT_TRUE(found) << "missed " << id;
                 }
-                if (!wanted || !meets(b.bounds, box, 0.01f)) {
+                if (!wanted || (!whole && !meets(b.bounds, box, 0.01f))) {
                     EXPECT_FALSE(found) << "stray " << id;
                 }
             }

@@ -108,14 +108,15 @@ TEST(PhysicsShape, BoundsAndClosestPoints) {
     EXPECT_FALSE(WorldShape::sphere({0, 0, 0}, 2).overlapsSphere({0, 0, 3.01f}, 1.0f));
 }
 
-// The query loops test spheres through the quick form; it must answer as the full test does,
-// also a few float steps either side of touching, far from the origin and with odd values.
+// The query loops test spheres through the quick form, one or four at a time; it must answer as
+// the full test does, also a few float steps either side of touching, far from the origin and
+// with odd values.
 TEST(PhysicsShape, QuickSphereTestAnswersAsTheFullOne) {
     const auto full = [](Vec3 c, float radius, Vec3 p, float r) {
         const Vec3 gap = WorldShape::sphere(c, radius).closestPoint(p) - p;
         return glm::dot(gap, gap) <= r * r;
     };
-    int checked = 0, touching = 0;
+    int checked = 0, touching = 0, lanes = 0, sure = 0;
     const auto check = [&](Vec3 c, float radius, Vec3 p, float r) {
         const bool want = full(c, radius, p, r);
         ++checked;
@@ -124,6 +125,24 @@ TEST(PhysicsShape, QuickSphereTestAnswersAsTheFullOne) {
         ASSERT_EQ(WorldShape::sphereOverlapsSphereQuick(c, radius, p, r), want)
             << "centre " << c.x << "," << c.y << "," << c.z << " radius " << radius << " point " << p.x << ","
             << p.y << "," << p.z << " r " << r;
+        // Four at a time: this sphere in every lane, beside a nearer and a farther copy of it.
+        const Vec3 mid = (c + p) * 0.5f;
+        const Vec3 centres[4] = {c, mid, c, c + (c - p)};
+        engine::Lanes x, y, z, radii;
+        for (int k = 0; k < 4; ++k) {
+            x[k] = centres[k].x;
+            y[k] = centres[k].y;
+            z[k] = centres[k].z;
+            radii[k] = radius;
+        }
+        engine::LaneInts in, decided;
+        WorldShape::QuickSphereTest(p, r).four(x, y, z, radii, in, decided);
+        for (int k = 0; k < 4; ++k) {
+            ++lanes;
+            if (!decided[k]) continue;
+            ++sure;
+            ASSERT_EQ(in[k] != 0, full(centres[k], radius, p, r)) << "lane " << k;
+        }
     };
     const auto step = [](float v, int steps) {
         for (; steps > 0; --steps) v = std::nextafter(v, std::numeric_limits<float>::infinity());
@@ -158,9 +177,10 @@ TEST(PhysicsShape, QuickSphereTestAnswersAsTheFullOne) {
     }
     check({-3e38f, 0, 0}, 1.0f, {3e38f, 0, 0}, 1.0f);
     check({0, 0, 0}, 2e19f, {3e19f, 0, 0}, 1e19f);
-    // Both answers came up often.
+    // Both answers came up often, and the four-lane form settled most by itself.
     EXPECT_GT(touching, checked / 5);
     EXPECT_LT(touching, checked * 4 / 5);
+    EXPECT_GT(sure, lanes / 2);
 }
 
 } // namespace
