@@ -120,7 +120,6 @@ BroadphaseGrid::Region BroadphaseGrid::plan(bool& any) const {
 void BroadphaseGrid::fit() {
     bool any;
     const Region r = plan(any);
-    const bool same = r.dims == region_.dims;
     region_ = r;
     inverse_ = 1.0f / r.edges;
     reach_ = Vec3(0.0f);
@@ -132,25 +131,11 @@ void BroadphaseGrid::fit() {
     topLanes_ = LaneInts{r.dims.x - 1, r.dims.y - 1, r.dims.z - 1, 0};
     churn_ = 0;
     large_.clear();
-    const auto cells = static_cast<std::size_t>(r.cells());
-    if (r.dims.x == 0) {
-        cells_.clear();
-    } else if (same || (cells <= cells_.size() && cells_.size() <= 4 * cells)) {
-        // The cells already made are reused with their room, so refitting as the occupied
-        // region moves takes nothing from the heap; the ones past the layout stay empty.
-        for (Cell& c : cells_) {
-            c.groups.clear();
-            c.count = 0;
-        }
-    } else if (cells > cells_.size() && cells_.size() * 4 >= cells) {
-        for (Cell& c : cells_) {
-            c.groups.clear();
-            c.count = 0;
-        }
-        cells_.resize(cells);
-    } else {
-        cells_.assign(cells, {});
-    }
+    // Every group goes back to the store, which keeps its room.
+    groups_.clear();
+    groupLinks_.clear();
+    freeGroup_ = -1;
+    cells_.assign(r.dims.x == 0 ? 0 : static_cast<std::size_t>(r.cells()), Cell{});
     cellLayers_.assign(cells_.size(), 0);
     const std::size_t rowCount = r.dims.x == 0 ? 0 : static_cast<std::size_t>(r.dims.y) * static_cast<std::size_t>(r.dims.z);
     rows_.assign(rowCount, Row{});
@@ -173,12 +158,21 @@ void BroadphaseGrid::fileInto(int id, Item& item, int cell) {
     item.cell = cell;
     if (cell < 0) {
         item.index = static_cast<int>(large_.size());
+        item.group = -1;
         large_.push_back(r);
         return;
     }
     Cell& c = cells_[static_cast<std::size_t>(cell)];
     item.index = c.count++;
-    putLane(c, item.index, r);
+    if (item.index % kLanes == 0) {
+        // A group more at the end of the cell's chain.
+        const int g = takeGroup();
+        groupLinks_[static_cast<std::size_t>(g)] = Links{c.last, -1};
+        (c.last >= 0 ? groupLinks_[static_cast<std::size_t>(c.last)].next : c.first) = g;
+        c.last = g;
+    }
+    item.group = c.last;
+    putLane(groups_[static_cast<std::size_t>(c.last)], item.index % kLanes, r);
     markRow(cell);
     spanY(r);
     cellLayers_[static_cast<std::size_t>(cell)] |= r.layerBit;
@@ -200,14 +194,41 @@ void BroadphaseGrid::file(int id, Item& item) {
     fileInto(id, item, cell);
 }
 
-void BroadphaseGrid::putLane(Cell& cell, int index, const Record& r) {
-    if (index / kLanes >= static_cast<int>(cell.groups.size())) {
-        cell.groups.emplace_back();
-        const int first = index - index % kLanes;
-        for (int lane = 0; lane < kLanes; ++lane) clearLane(cell, first + lane);
+int BroadphaseGrid::takeGroup() {
+    int g = freeGroup_;
+    if (g >= 0) {
+        freeGroup_ = groupLinks_[static_cast<std::size_t>(g)].next;
+    } else {
+        // Within the room set aside as ids were filed.
+        g = static_cast<int>(groups_.size());
+        groups_.emplace_back();
+        groupLinks_.emplace_back();
     }
-    Group& g = cell.groups[static_cast<std::size_t>(index / kLanes)];
-    const int lane = index % kLanes;
+    Group& group = groups_[static_cast<std::size_t>(g)];
+    for (int lane = 0; lane < kLanes; ++lane) clearLane(group, lane);
+    return g;
+}
+
+void BroadphaseGrid::dropLastGroup(Cell& cell) {
+    const int g = cell.last;
+    cell.last = groupLinks_[static_cast<std::size_t>(g)].previous;
+    (cell.last >= 0 ? groupLinks_[static_cast<std::size_t>(cell.last)].next : cell.first) = -1;
+    groupLinks_[static_cast<std::size_t>(g)].next = freeGroup_;
+    freeGroup_ = g;
+}
+
+void BroadphaseGrid::roomFor(std::size_t ids) {
+    // A cell's records take a group for every four or fewer, so there are never more groups in
+    // use than ids: with room for one per id, filing, moving and unfiling take nothing from the
+    // heap (nor does a move to the large list).
+    if (groups_.capacity() >= ids && large_.capacity() >= ids) return;
+    const std::size_t room = std::max(ids, 2 * groups_.capacity());
+    groups_.reserve(room);
+    groupLinks_.reserve(room);
+    large_.reserve(room);
+}
+
+void BroadphaseGrid::putLane(Group& g, int lane, const Record& r) {
     g.minX[lane] = r.min.x;
     g.minY[lane] = r.min.y;
     g.minZ[lane] = r.min.z;
@@ -218,13 +239,19 @@ void BroadphaseGrid::putLane(Cell& cell, int index, const Record& r) {
     g.id[lane] = r.id;
 }
 
-void BroadphaseGrid::clearLane(Cell& cell, int index) {
-    Group& g = cell.groups[static_cast<std::size_t>(index / kLanes)];
-    const int lane = index % kLanes;
+void BroadphaseGrid::clearLane(Group& g, int lane) {
     g.minX[lane] = g.minY[lane] = g.minZ[lane] = kInfinity;
     g.maxX[lane] = g.maxY[lane] = g.maxZ[lane] = -kInfinity;
     g.layerBit[lane] = 0;
     g.id[lane] = -1;
+}
+
+std::uint32_t BroadphaseGrid::layersOf(const Cell& cell) const {
+    std::uint32_t layers = 0;
+    for (int g = cell.first; g >= 0; g = groupLinks_[static_cast<std::size_t>(g)].next)
+        for (int lane = 0; lane < kLanes; ++lane)
+            layers |= static_cast<std::uint32_t>(groups_[static_cast<std::size_t>(g)].layerBit[lane]);
+    return layers;
 }
 
 void BroadphaseGrid::unfile(int id, Item& item) {
@@ -238,32 +265,31 @@ void BroadphaseGrid::unfile(int id, Item& item) {
     } else {
         Cell& cell = cells_[static_cast<std::size_t>(item.cell)];
         const int at = item.index, last = cell.count - 1;
-        const auto laneId = [&](int index) { return cell.groups[static_cast<std::size_t>(index / kLanes)].id[index % kLanes]; };
-        if (at >= 0 && at <= last && laneId(at) == id) {
+        if (at >= 0 && at <= last && item.group >= 0 &&
+            groups_[static_cast<std::size_t>(item.group)].id[at % kLanes] == id) {
             // The last record moves into the hole, as a swap-remove would.
+            Group& tail = groups_[static_cast<std::size_t>(cell.last)];
+            const int lane = last % kLanes;
             if (at != last) {
-                const Group& g = cell.groups[static_cast<std::size_t>(last / kLanes)];
-                const int lane = last % kLanes;
-                const int moved = g.id[lane];
-                putLane(cell, at,
-                        Record{{g.minX[lane], g.minY[lane], g.minZ[lane]},
+                const int moved = tail.id[lane];
+                putLane(groups_[static_cast<std::size_t>(item.group)], at % kLanes,
+                        Record{{tail.minX[lane], tail.minY[lane], tail.minZ[lane]},
                                moved,
-                               {g.maxX[lane], g.maxY[lane], g.maxZ[lane]},
-                               static_cast<std::uint32_t>(g.layerBit[lane])});
+                               {tail.maxX[lane], tail.maxY[lane], tail.maxZ[lane]},
+                               static_cast<std::uint32_t>(tail.layerBit[lane])});
                 items_[moved].index = at;
+                items_[moved].group = item.group;
             }
-            clearLane(cell, last);
+            clearLane(tail, lane);
             cell.count = last;
-            if (last % kLanes == 0) cell.groups.pop_back();
+            if (lane == 0) dropLastGroup(cell);
         }
         markRow(item.cell);
-        std::uint32_t& layers = cellLayers_[static_cast<std::size_t>(item.cell)];
-        layers = 0;
-        for (const Group& g : cell.groups)
-            for (int lane = 0; lane < kLanes; ++lane) layers |= static_cast<std::uint32_t>(g.layerBit[lane]);
+        cellLayers_[static_cast<std::size_t>(item.cell)] = layersOf(cell);
     }
     item.cell = -1;
     item.index = -1;
+    item.group = -1;
 }
 
 void BroadphaseGrid::set(int id, const Bounds& box, int layer) {
@@ -280,7 +306,7 @@ void BroadphaseGrid::set(int id, const Bounds& box, int layer) {
         if (fitsCell(box) && centreCell(box, cell) && cell == item.cell) {
             boxes_[id] = box;
             const Record r = record(id);
-            putLane(cells_[static_cast<std::size_t>(cell)], item.index, r);
+            putLane(groups_[static_cast<std::size_t>(item.group)], item.index % kLanes, r);
             writeThrough(cell, item.index, r);
             spanY(r);
             growReach(box.extents);
@@ -300,6 +326,7 @@ void BroadphaseGrid::set(int id, const Bounds& box, int layer) {
         }
     } else {
         ++count_;
+        roomFor(count_);
         item.present = true;
         item.layer = layer;
         item.member = static_cast<int>(members_[layer].size());
@@ -409,9 +436,11 @@ void BroadphaseGrid::packRows() const {
         auto at = static_cast<std::size_t>(slice.offset);
         for (std::size_t x = 0; x < width; ++x) {
             starts[x] = static_cast<int>(at);
+            int group = cells[x].first;
             for (int index = 0; index < cells[x].count; ++index, ++at) {
-                const Group& g = cells[x].groups[static_cast<std::size_t>(index / kLanes)];
                 const int lane = index % kLanes;
+                if (lane == 0 && index > 0) group = groupLinks_[static_cast<std::size_t>(group)].next;
+                const Group& g = groups_[static_cast<std::size_t>(group)];
                 packedBounds_[0][at] = g.minX[lane];
                 packedBounds_[1][at] = g.maxX[lane];
                 packedBounds_[2][at] = g.minZ[lane];
@@ -543,11 +572,12 @@ bool BroadphaseGrid::next(RayWalk& w, std::vector<int>& out, float& enter) const
                 ++w.lookups;
                 const std::size_t at = cellIndex(x, y, z);
                 if (!(cellLayers_[at] & w.mask)) continue;
-                const Cell& cell = cells_[at];
                 // Empty lanes have no layer.
-                for (const Group& g : cell.groups)
+                for (int g = cells_[at].first; g >= 0; g = groupLinks_[static_cast<std::size_t>(g)].next) {
+                    const Group& group = groups_[static_cast<std::size_t>(g)];
                     for (int lane = 0; lane < kLanes; ++lane)
-                        if (static_cast<std::uint32_t>(g.layerBit[lane]) & w.mask) out.push_back(g.id[lane]);
+                        if (static_cast<std::uint32_t>(group.layerBit[lane]) & w.mask) out.push_back(group.id[lane]);
+                }
             }
     ++w.lookups; // a step through cells outside the region costs too
     int axis = 0;

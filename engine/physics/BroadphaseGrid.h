@@ -126,9 +126,14 @@ private:
         }
         return table;
     }();
+    // A cell's groups are a chain through one store shared by every cell, in the order of
+    // their records: the k-th holds records 4k to 4k + 3.
     struct Cell {
-        std::vector<Group> groups;
-        int count = 0; // records in the lanes, the first count of them
+        int first = -1, last = -1; // groups in the store
+        int count = 0;             // records in the lanes, the first count of them
+    };
+    struct Links {
+        int previous = -1, next = -1; // in the cell's chain; next also links the free groups
     };
     // The records of one row of cells (along x) side by side, in the order of the cells and of
     // their lanes, so a query reads the cells of a row it covers as one run. Kept beside the
@@ -142,6 +147,7 @@ private:
         int layer = 0;
         int cell = -1;   // index in cells_, -1 on the large list
         int index = -1;  // in that cell (or list)
+        int group = -1;  // the group of the store holding it, in a cell
         int member = -1; // in its layer's list of ids
         bool present = false;
     };
@@ -172,8 +178,15 @@ private:
     void fileInto(int id, Item& item, int cell);
     void file(int id, Item& item);
     void unfile(int id, Item& item);
-    static void putLane(Cell& cell, int index, const Record& r);
-    static void clearLane(Cell& cell, int index);
+    static void putLane(Group& g, int lane, const Record& r);
+    static void clearLane(Group& g, int lane);
+    // A cleared group from the store: a free one, or a new one within its room.
+    int takeGroup();
+    // Gives a cell's last group back to the store.
+    void dropLastGroup(Cell& cell);
+    // Room in the store (and the large list) for this many ids, set aside as they are filed.
+    void roomFor(std::size_t ids);
+    std::uint32_t layersOf(const Cell& cell) const;
     void appendLarge(std::uint32_t mask, std::vector<int>& out) const;
     void markRow(int cell);
     // Writes a record into its packed row, unless that row waits to be packed anyway.
@@ -200,6 +213,9 @@ private:
     Lanes reachLanes_{}, cornerLanes_{}, inverseLanes_{};
     LaneInts topLanes_{-1, -1, -1, 0};
     std::vector<Cell> cells_;
+    std::vector<Group> groups_;
+    std::vector<Links> groupLinks_; // beside groups_
+    int freeGroup_ = -1;            // the first free group
     // The layers of each cell's records, apart: most cells a query looks at hold none of its
     // layers, and this way it learns so from a small array.
     std::vector<std::uint32_t> cellLayers_;

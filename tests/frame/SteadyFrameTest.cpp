@@ -28,9 +28,8 @@ namespace {
 constexpr int kFrames = 600;
 // The steady frames take nothing from the heap (the frame loop, visibility, the HUD, the
 // UI's input, sound, the sweep, the pools' hand-outs and returns, overlap queries, hits,
-// explosions, pick-ups, log lines, notifications, routines, pose watchers) but for grid
-// cells that take their first collider. The ceiling only comes down, to 0.
-constexpr std::uint64_t kSteadyCeiling = 93;
+// explosions, pick-ups, log lines, notifications, routines, pose watchers, the physics grid).
+constexpr std::uint64_t kSteadyCeiling = 0;
 // Most frames of the stretch are steady ones, or the count above would mean little.
 constexpr int kLeastSteadyFrames = kFrames * 9 / 10;
 // Growth: the copies made (object trees cloned through the schema) and what they need.
