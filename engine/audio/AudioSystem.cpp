@@ -7,7 +7,10 @@
 
 namespace engine {
 
-AudioSystem::AudioSystem(World& world) : Subsystem(world), lastRealTime_(world.clock().realtimePrecise()) {}
+AudioSystem::AudioSystem(World& world) : Subsystem(world), lastRealTime_(world.clock().realtimePrecise()) {
+    // The record's whole room at once: a long game fills it, and never in steps mid-play.
+    events_.reserve(kRecordLimit);
+}
 
 void AudioSystem::frameBegin() {
     double now = world().clock().realtimePrecise();

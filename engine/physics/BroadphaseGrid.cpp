@@ -228,6 +228,25 @@ void BroadphaseGrid::roomFor(std::size_t ids) {
     large_.reserve(room);
 }
 
+void BroadphaseGrid::reserve(std::size_t ids) {
+    if (ids <= reserved_) return;
+    reserved_ = std::max(ids, 2 * reserved_);
+    items_.reserve(reserved_);
+    boxes_.reserve(reserved_);
+    for (auto& layer : members_) layer.reserve(reserved_);
+    roomFor(reserved_);
+    // A fitted region never has more cells than plan() allows for this many ids, nor more rows
+    // than cells; each row keeps a start per cell and one for its end.
+    const auto cells = static_cast<std::size_t>(std::max(kRegionCells, kRegionCellsPerId * static_cast<double>(reserved_)));
+    cells_.reserve(cells);
+    cellLayers_.reserve(cells);
+    rows_.reserve(cells);
+    rowStale_.reserve(cells);
+    staleRows_.reserve(cells);
+    rowLayers_.reserve(cells);
+    rowStarts_.reserve(2 * cells);
+}
+
 void BroadphaseGrid::putLane(Group& g, int lane, const Record& r) {
     g.minX[lane] = r.min.x;
     g.minY[lane] = r.min.y;

@@ -47,6 +47,10 @@ public:
     // (0 to 31; others count as 0).
     void set(int id, const Bounds& box, int layer = 0);
     void remove(int id);
+    // Room for the ids below this many in any layout the grid may fit them in, taken now
+    // (the caller registers ids as objects are made) so that filing, moving, unfiling and
+    // refitting them later take nothing from the heap.
+    void reserve(std::size_t ids);
     bool contains(int id) const;
     std::size_t size() const { return count_; }
 
@@ -238,7 +242,8 @@ private:
     std::vector<Item> items_;
     std::vector<Bounds> boxes_; // as last filed
     std::size_t count_ = 0;
-    std::size_t churn_ = 0; // sets and removes since the region was last fitted
+    std::size_t reserved_ = 0; // ids reserve() has made room for
+    std::size_t churn_ = 0;    // sets and removes since the region was last fitted
 };
 
 inline bool BroadphaseGrid::cellRange(Vec3 mn, Vec3 mx, glm::ivec3& lo, glm::ivec3& hi) const {

@@ -79,6 +79,9 @@ void PhysicsWorld::addCollider(Collider& collider) {
         slot = static_cast<int>(entries_.size());
         entries_.emplace_back();
         probes_.emplace_back();
+        // A collider is registered as its object is made: the grid's room is taken now, not in a
+        // later frame that first files it.
+        grid_.reserve(entries_.size());
     }
     Entry& e = entries_[slot];
     e = Entry{};
