@@ -80,8 +80,15 @@ void PhysicsWorld::addCollider(Collider& collider) {
         entries_.emplace_back();
         probes_.emplace_back();
         // A collider is registered as its object is made: the grid's room is taken now, not in a
-        // later frame that first files it.
+        // later frame that first files it, and so is the candidate lists' (never more than
+        // every collider), doubling as they go.
         grid_.reserve(entries_.size());
+        if (scratch_.capacity() < entries_.size()) {
+            const std::size_t room = std::max(entries_.size(), 2 * scratch_.capacity());
+            scratch_.reserve(room);
+            nearScratch_.reserve(room);
+            ownScratch_.reserve(room);
+        }
     }
     Entry& e = entries_[slot];
     e = Entry{};
