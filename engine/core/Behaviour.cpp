@@ -16,10 +16,7 @@ void Behaviour::setEnabled(bool enabled) {
     World& w = o.world();
     w.activationChanged(o);
     // The world's helpers fire onEnable/onDisable when the state really changes.
-    if (enabled)
-        w.refreshActivation(o);
-    else
-        w.refreshActivation(o);
+    w.refreshActivation(o);
 }
 
 bool Behaviour::isActiveAndEnabled() const { return live_; }

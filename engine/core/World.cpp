@@ -194,11 +194,9 @@ void World::refreshActivation(Object& root) {
         o->activeInHierarchy_ = now;
         (now ? activated : deactivated).emplace_back(o);
     }
-    if (!activated.empty() || !deactivated.empty())
-        for (auto& s : subsystems_)
-            for (const auto* changed : {&deactivated, &activated})
-                for (const auto& ref : *changed)
-                    if (Object* o = ref.get()) s.subsystem->activationChanged(*o);
+    for (const auto* changed : {&deactivated, &activated})
+        for (const auto& ref : *changed)
+            if (Object* o = ref.get()) activationChanged(*o);
     for (auto& ref : deactivated) {
         Object* o = ref.get();
         if (!o) continue;

@@ -160,7 +160,7 @@ void PhysicsWorld::layerChanged(Object& object) {
     auto it = watches_.find(&object.transform());
     if (it == watches_.end()) return;
     for (int slot : it->second->slots)
-        if (entries_[slot].collider && &entries_[slot].collider->object() == &object) markDirty(slot);
+        if (entries_[slot].collider) markDirty(slot);
 }
 
 void PhysicsWorld::activationChanged(Object& object) {
@@ -171,7 +171,7 @@ void PhysicsWorld::activationChanged(Object& object) {
     if (it == watches_.end()) return;
     for (int slot : it->second->slots) {
         Entry& e = entries_[slot];
-        if (!e.collider || e.refile || &e.collider->object() != &object) continue;
+        if (!e.collider || e.refile) continue;
         e.refile = true;
         refile_.push_back(slot);
     }
@@ -627,7 +627,7 @@ void PhysicsWorld::resolveContacts() {
 void PhysicsWorld::findTriggerEntries() {
     refresh();
     std::vector<Contact> current;
-    std::vector<int> near;
+    std::vector<int>& near = nearScratch_; // the contact search is over: its list is free
     for (std::size_t s = 0; s < entries_.size(); ++s) {
         const Entry& e = entries_[s];
         // Refreshed, the grid holds only the colliders that are on, of active objects: the idle

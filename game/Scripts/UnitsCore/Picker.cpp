@@ -1,7 +1,6 @@
 #include "game/Scripts/UnitsCore/Picker.h"
 
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/core/LentList.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <utility>
 
 #include "engine/core/LentList.h"
 #include "engine/core/TypeOf.h"

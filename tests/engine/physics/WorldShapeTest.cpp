@@ -125,23 +125,26 @@ TEST(PhysicsShape, QuickSphereTestAnswersAsTheFullOne) {
         ASSERT_EQ(WorldShape::sphereOverlapsSphereQuick(c, radius, p, r), want)
             << "centre " << c.x << "," << c.y << "," << c.z << " radius " << radius << " point " << p.x << ","
             << p.y << "," << p.z << " r " << r;
-        // Four at a time: this sphere in every lane, beside a nearer and a farther copy of it.
-        const Vec3 mid = (c + p) * 0.5f;
-        const Vec3 centres[4] = {c, mid, c, c + (c - p)};
-        engine::Lanes x, y, z, radii;
-        for (int k = 0; k < 4; ++k) {
-            x[k] = centres[k].x;
-            y[k] = centres[k].y;
-            z[k] = centres[k].z;
-            radii[k] = radius;
-        }
-        engine::LaneInts in, decided;
-        WorldShape::QuickSphereTest(p, r).four(x, y, z, radii, in, decided);
-        for (int k = 0; k < 4; ++k) {
-            ++lanes;
-            if (!decided[k]) continue;
-            ++sure;
-            ASSERT_EQ(in[k] != 0, full(centres[k], radius, p, r)) << "lane " << k;
+        // Four at a time: this sphere in each lane in turn, beside nearer and farther copies of it.
+        const Vec3 mid = (c + p) * 0.5f, far = c + (c - p);
+        for (int at = 0; at < 4; ++at) {
+            Vec3 centres[4] = {mid, far, mid, far};
+            centres[at] = c;
+            engine::Lanes x, y, z, radii;
+            for (int k = 0; k < 4; ++k) {
+                x[k] = centres[k].x;
+                y[k] = centres[k].y;
+                z[k] = centres[k].z;
+                radii[k] = radius;
+            }
+            engine::LaneInts in, decided;
+            WorldShape::QuickSphereTest(p, r).four(x, y, z, radii, in, decided);
+            for (int k = 0; k < 4; ++k) {
+                ++lanes;
+                if (!decided[k]) continue;
+                ++sure;
+                ASSERT_EQ(in[k] != 0, full(centres[k], radius, p, r)) << "lane " << k << " sphere in lane " << at;
+            }
         }
     };
     const auto step = [](float v, int steps) {
