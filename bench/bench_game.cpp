@@ -144,16 +144,9 @@ void measureGame(benchmark::State& state, Prepare prepare) {
 
         if (wantSites) test::onAllocation = sample;
         const std::uint64_t before = test::allocations.load();
-        std::uint64_t steadyFrames = 0, steadyAllocations = 0;
-        for (auto _ : state) {
-            const std::uint64_t allocationsBefore = test::allocations.load(std::memory_order_relaxed);
-            const std::uint64_t objectsBefore = world.objectsMade();
-            world.step(kGameFrame);
-            if (world.objectsMade() == objectsBefore) {
-                ++steadyFrames;
-                steadyAllocations += test::allocations.load(std::memory_order_relaxed) - allocationsBefore;
-            }
-        }
+        test::FrameCounts n;
+        for (auto _ : state)
+            n.step(world, kGameFrame, [] { return test::allocations.load(std::memory_order_relaxed); });
         const std::uint64_t made = test::allocations.load() - before;
         test::onAllocation = nullptr;
 
@@ -162,8 +155,8 @@ void measureGame(benchmark::State& state, Prepare prepare) {
         state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
         state.counters["allocs/frame"] = static_cast<double>(made) / frames;
         state.counters["steadyAllocs/frame"] =
-            steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
-        state.counters["steadyShare"] = static_cast<double>(steadyFrames) / frames;
+            n.steadyFrames ? static_cast<double>(n.steadyAllocations) / static_cast<double>(n.steadyFrames) : 0.0;
+        state.counters["steadyShare"] = static_cast<double>(n.steadyFrames) / frames;
         state.counters["hardLevel"] = c ? c->curHardLevel : 0;
         state.counters["kills"] = c ? c->killCount : 0;
         state.counters["playing"] = c && c->GetGameState() == GameState::Playing ? 1 : 0;

@@ -626,7 +626,10 @@ void PhysicsWorld::resolveContacts() {
 
 void PhysicsWorld::findTriggerEntries() {
     refresh();
-    std::vector<Contact> current;
+    // Kept from step to step with their room: scene code told of an entry below cannot start
+    // another step.
+    std::vector<Contact>& current = triggerContacts_;
+    current.clear();
     std::vector<int>& near = nearScratch_; // the contact search is over: its list is free
     for (std::size_t s = 0; s < entries_.size(); ++s) {
         const Entry& e = entries_[s];
@@ -657,14 +660,15 @@ void PhysicsWorld::findTriggerEntries() {
         }
     }
     std::sort(current.begin(), current.end(), [](const Contact& a, const Contact& b) { return a.key < b.key; });
-    std::vector<Pair> now;
-    now.reserve(current.size());
-    std::vector<const Contact*> entered;
+    std::vector<Pair>& now = touchingBefore_;
+    now.clear();
+    std::vector<const Contact*>& entered = triggerEntered_;
+    entered.clear();
     for (const Contact& c : current) {
         now.push_back(c.key);
         if (!std::binary_search(touching_.begin(), touching_.end(), c.key)) entered.push_back(&c);
     }
-    touching_ = std::move(now);
+    touching_.swap(now); // the last step's list keeps its room for the next one
     for (const Contact* c : entered) deliver(*c);
 }
 

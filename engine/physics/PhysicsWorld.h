@@ -205,6 +205,11 @@ private:
 
     std::vector<RigidBody*> bodies_; // registration order; null once destroyed
     std::vector<Pair> touching_;     // sorted, from the last step
+    // The trigger search's lists, kept with their room: this step's contacts, the step before's
+    // pairs, the contacts that are new.
+    std::vector<Contact> triggerContacts_;
+    std::vector<Pair> touchingBefore_;
+    std::vector<const Contact*> triggerEntered_;
     std::vector<int> scratch_;
     // Overlap tests: the candidates, and the serial and collider of those that touch.
     std::vector<int> candidates_;

@@ -3,6 +3,7 @@
 // content/game.json flown by the scripted player of content/input/play.json, its ship
 // made too tough to die so the game never ends, warmed up until every pool has reached
 // its working size.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/World.h"
@@ -33,5 +34,29 @@ inline std::string startGameUnderWay(engine::World& world, double warmUpSeconds 
     for (int i = 0; i < warmUp; ++i) world.step(kGameFrame);
     return {};
 }
+
+// Frames sorted into steady ones and those in which the world grew (made an object: a pool
+// making a copy as more enemies are in play at once), with what each kind took from the heap.
+struct FrameCounts {
+    int steadyFrames = 0, growthFrames = 0;
+    std::uint64_t steadyAllocations = 0, growthAllocations = 0;
+
+    // Steps the world one frame; `allocations()` reads the program's allocation count (the
+    // counter lives in the program's main source, see tests/support/CountingAllocator.h).
+    template <typename Allocations>
+    void step(engine::World& world, double dt, Allocations allocations) {
+        const std::uint64_t allocationsBefore = allocations();
+        const std::uint64_t objectsBefore = world.objectsMade();
+        world.step(dt);
+        const std::uint64_t taken = allocations() - allocationsBefore;
+        if (world.objectsMade() == objectsBefore) {
+            ++steadyFrames;
+            steadyAllocations += taken;
+        } else {
+            ++growthFrames;
+            growthAllocations += taken;
+        }
+    }
+};
 
 } // namespace test

@@ -35,11 +35,6 @@ constexpr int kLeastSteadyFrames = kFrames * 9 / 10;
 // Growth: the copies made (object trees cloned through the schema) and what they need.
 constexpr std::uint64_t kGrowthCeiling = 184;
 
-struct Counts {
-    int steadyFrames = 0, growthFrames = 0;
-    std::uint64_t steadyAllocations = 0, growthAllocations = 0;
-};
-
 TEST(SteadyFrame, SixHundredFramesOfPlayTakeNothingFromTheHeapButForGrowth) {
     engine::ProcessReset::runAll();
     engine::Log::clearSinks();
@@ -52,20 +47,8 @@ TEST(SteadyFrame, SixHundredFramesOfPlayTakeNothingFromTheHeapButForGrowth) {
         engine::World world;
         const std::string error = test::startGameUnderWay(world);
         ASSERT_TRUE(error.empty()) << error;
-        Counts n;
-        for (int i = 0; i < kFrames; ++i) {
-            const std::uint64_t allocationsBefore = test::allocations.load();
-            const std::uint64_t objectsBefore = world.objectsMade();
-            world.step(test::kGameFrame);
-            const std::uint64_t taken = test::allocations.load() - allocationsBefore;
-            if (world.objectsMade() == objectsBefore) {
-                ++n.steadyFrames;
-                n.steadyAllocations += taken;
-            } else {
-                ++n.growthFrames;
-                n.growthAllocations += taken;
-            }
-        }
+        test::FrameCounts n;
+        for (int i = 0; i < kFrames; ++i) n.step(world, test::kGameFrame, [] { return test::allocations.load(); });
         std::printf("steady frames: %d, %llu allocations; growth frames: %d, %llu allocations\n", n.steadyFrames,
                     static_cast<unsigned long long>(n.steadyAllocations), n.growthFrames,
                     static_cast<unsigned long long>(n.growthAllocations));
